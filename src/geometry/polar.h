@@ -1,0 +1,15 @@
+#pragma once
+
+// Polar helpers: the only place where angles become screen offsets. Angles are whole degrees,
+// counter-clockwise from east, unreduced (the callers pass -89 to 570); y grows downwards.
+
+namespace geometry {
+// Rounds half up for val >= 0 and truncates toward zero for val < 0 (-2.7 gives -2).
+// Deliberate: every car's pixel shape is drawn with this asymmetry.
+int round(double val);
+} // namespace geometry
+
+// x + round(cos(angle) * radius), with the product carried in extended precision.
+int calcX(int x, int angle, int radius);
+// y - round(sin(angle) * radius): the screen's y axis points down.
+int calcY(int y, int angle, int radius);

@@ -1,0 +1,186 @@
+#include "graphics.h"
+
+#include "platform.h"
+#include "raster.h"
+
+#include <array>
+
+namespace {
+
+using platform::raster::Pen;
+using platform::raster::Point;
+using platform::raster::Thickness;
+
+// Preset line patterns, first pixel in bit 15: dotted 2 on 2 off, centre a long and a short
+// dash, dashed 5 on 3 off.
+constexpr std::array<std::uint16_t, 4> presetPatterns{0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+
+// Cost of one polygon fill on the adapter the original frame pacing was tuned against.
+constexpr platform::Micros fillpolyCost{250};
+
+struct GraphicsState {
+    bool open = false;
+    int result = grOk;
+    std::uint8_t colour = WHITE;
+    Pen pen{};
+    int fillPattern = SOLID_FILL;
+    std::uint8_t fillColour = WHITE;
+};
+
+GraphicsState g;
+
+std::uint8_t paletteIndex(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+bool drawable() {
+    if (!g.open) g.result = grNoInitGraph;
+    return g.open;
+}
+
+std::uint8_t effectiveFill() { return g.fillPattern == EMPTY_FILL ? std::uint8_t{BLACK} : g.fillColour; }
+
+Pen outlinePen() {
+    Pen pen = g.pen;
+    pen.colour = g.colour;
+    return pen;
+}
+
+} // namespace
+
+namespace platform::detail {
+void forgetGraphics() { g = GraphicsState{}; }
+bool graphicsOpen() { return g.open; }
+} // namespace platform::detail
+
+void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
+    if (g.open) closegraph();
+    const int driver = graphdriver != nullptr ? *graphdriver : DETECT;
+    if (driver != DETECT && driver != VGA) {
+        g.result = grNotDetected;
+        if (graphdriver != nullptr) *graphdriver = grNotDetected;
+        return;
+    }
+    if (driver == VGA && (graphmode == nullptr || *graphmode != VGAHI)) {
+        g.result = grInvalidMode;
+        return;
+    }
+    if (!platform::display().open()) {
+        g.result = grNotDetected;
+        if (graphdriver != nullptr) *graphdriver = grNotDetected;
+        return;
+    }
+    g = GraphicsState{};
+    g.open = true;
+    if (graphdriver != nullptr) *graphdriver = VGA;
+    if (graphmode != nullptr) *graphmode = VGAHI;
+    platform::screen().clear();
+}
+
+int graphresult() {
+    const int result = g.result;
+    g.result = grOk;
+    return result;
+}
+
+const char* grapherrormsg(int errorcode) {
+    switch (errorcode) {
+    case grOk: return "No error";
+    case grNoInitGraph: return "(BGI) Graphics not installed (use initgraph)";
+    case grNotDetected: return "Graphics hardware not detected";
+    case grFileNotFound: return "Device driver file not found";
+    case grInvalidDriver: return "Invalid device driver file";
+    case grNoLoadMem: return "Not enough memory to load driver";
+    case grNoScanMem: return "Out of memory in scan fill";
+    case grNoFloodMem: return "Out of memory in flood fill";
+    case grFontNotFound: return "Font file not found";
+    case grNoFontMem: return "Not enough memory to load font";
+    case grInvalidMode: return "Invalid graphics mode for selected driver";
+    case grError: return "Graphics error";
+    case grIOerror: return "Graphics I/O error";
+    case grInvalidFont: return "Invalid font file";
+    case grInvalidFontNum: return "Invalid font number";
+    default: return "Graphics error";
+    }
+}
+
+void closegraph() {
+    if (!g.open) return;
+    platform::display().close();
+    g.open = false;
+}
+
+int getmaxx() { return platform::screenWidth - 1; }
+int getmaxy() { return platform::screenHeight - 1; }
+
+void setcolor(int color) { g.colour = paletteIndex(color); }
+int getcolor() { return g.colour; }
+
+void setlinestyle(int linestyle, unsigned upattern, int thickness) {
+    if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE ||
+        (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+        g.result = grError;
+        return;
+    }
+    g.pen.pattern = linestyle == USERBIT_LINE ? static_cast<std::uint16_t>(upattern)
+                                              : presetPatterns[static_cast<std::size_t>(linestyle)];
+    g.pen.thickness = thickness == THICK_WIDTH ? Thickness::thick : Thickness::normal;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    ++platform::mutableCallCounts().line;
+    if (!drawable()) return;
+    platform::raster::drawLine(platform::screen(), {x1, y1}, {x2, y2}, outlinePen());
+}
+
+void setfillstyle(int pattern, int color) {
+    ++platform::mutableCallCounts().setfillstyle;
+    if (pattern < EMPTY_FILL || pattern > USER_FILL) {
+        g.result = grError;
+        return;
+    }
+    g.fillPattern = pattern;
+    g.fillColour = paletteIndex(color);
+}
+
+void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
+    ++platform::mutableCallCounts().fillpoly;
+    if (!drawable()) return;
+    platform::clock().charge(fillpolyCost);
+    if (numpoints <= 0) return;
+    const auto count = std::min(static_cast<std::size_t>(numpoints), polypoints.size() / 2);
+    constexpr std::size_t inlinePoints = 16;
+    std::array<Point, inlinePoints> points{};
+    if (count > inlinePoints) {
+        g.result = grNoScanMem;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
+    const std::span<const Point> polygon(points.data(), count);
+    auto& screen = platform::screen();
+    platform::raster::fillPolygon(screen, polygon, effectiveFill());
+    const Pen pen = outlinePen();
+    for (std::size_t i = 0; i < count; ++i)
+        platform::raster::drawLine(screen, polygon[i], polygon[(i + 1) % count], pen);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+    ++platform::mutableCallCounts().fillellipse;
+    if (!drawable()) return;
+    platform::raster::fillEllipse(platform::screen(), {x, y}, xradius, yradius, effectiveFill(),
+                                  g.colour);
+}
+
+void bar(int left, int top, int right, int bottom) {
+    ++platform::mutableCallCounts().bar;
+    if (!drawable()) return;
+    platform::raster::fillRect(platform::screen(), {left, top}, {right, bottom}, effectiveFill());
+}
+
+unsigned getpixel(int x, int y) {
+    if (!g.open || !platform::Screen::contains(x, y)) return 0;
+    return platform::screen().at(x, y);
+}
+
+void putpixel(int x, int y, int color) {
+    if (!drawable() || !platform::Screen::contains(x, y)) return;
+    platform::screen().at(x, y) = paletteIndex(color);
+}

@@ -1,0 +1,60 @@
+#include "platform.h"
+
+#include "headless_display.h"
+
+namespace platform {
+
+namespace detail {
+void forgetGraphics(); // graphics.cpp
+}
+
+namespace {
+
+struct Context {
+    // Until a program installs its own: no display to open, the wall clock.
+    std::unique_ptr<Display> display =
+        std::make_unique<HeadlessDisplay>(HeadlessDisplay::Hardware::missing);
+    std::unique_ptr<Clock> clock = std::make_unique<RealClock>();
+    Screen screen;
+    Lcg random;
+    std::function<void()> observer;
+    CallCounts counts;
+};
+
+Context& context() {
+    static Context instance;
+    return instance;
+}
+
+} // namespace
+
+void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock) {
+    Context& c = context();
+    detail::forgetGraphics();
+    c.display = std::move(display);
+    c.clock = std::move(clock);
+    c.screen.clear();
+    c.random = Lcg{};
+    c.observer = nullptr;
+    c.counts = CallCounts{};
+}
+
+Screen& screen() { return context().screen; }
+Display& display() { return *context().display; }
+Clock& clock() { return *context().clock; }
+Lcg& randomSource() { return context().random; }
+
+void setFrameObserver(std::function<void()> observer) { context().observer = std::move(observer); }
+
+const CallCounts& callCounts() { return context().counts; }
+CallCounts& mutableCallCounts() { return context().counts; }
+
+void frameBoundary() {
+    Context& c = context();
+    ++c.counts.frames;
+    c.clock->sync();
+    c.display->frameDone(c.screen);
+    if (c.observer) c.observer();
+}
+
+} // namespace platform

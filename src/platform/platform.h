@@ -1,0 +1,43 @@
+#pragma once
+
+// The platform context: which display and clock the program runs on, the screen, the
+// random source, and the frame-boundary hook. One per process; the program is single-threaded.
+
+#include "clock.h"
+#include "display.h"
+#include "random.h"
+#include "screen.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Takes ownership of both; replaces what was installed, closing an open display.
+void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock);
+
+Screen& screen();
+Display& display();
+Clock& clock();
+Lcg& randomSource();
+
+// Called at every frame boundary (each kbhit), after the display has been given the frame.
+// Set outside the frame loop: the loop itself allocates nothing.
+void setFrameObserver(std::function<void()> observer);
+
+// How often each drawing operation has run since install(); for tests and measurements.
+struct CallCounts {
+    long line = 0;
+    long fillpoly = 0;
+    long fillellipse = 0;
+    long bar = 0;
+    long setfillstyle = 0;
+    long frames = 0; // kbhit calls
+};
+const CallCounts& callCounts();
+CallCounts& mutableCallCounts();
+
+// Called by the graphics and run-time operations.
+void frameBoundary();
+
+} // namespace platform

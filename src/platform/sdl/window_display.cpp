@@ -1,0 +1,188 @@
+#include "window_display.h"
+
+#include "platform/palette.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+// SDL's video subsystem for the lifetime of the object.
+class VideoSubsystem {
+public:
+    VideoSubsystem() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland"); // never the invisible fallback
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~VideoSubsystem() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+constexpr int escapeKey = 27;
+
+class WindowDisplay final : public Display {
+public:
+    bool open() override;
+    void close() override {
+        window_.reset();
+        video_.reset();
+    }
+    void frameDone(const Screen& screen) override;
+    bool keyWaiting() override {
+        pump();
+        return !keys_.empty();
+    }
+    int takeKey() override;
+
+private:
+    void pump();
+    void handle(const SDL_Event& event);
+    void present(const Screen& screen);
+
+    std::unique_ptr<VideoSubsystem> video_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::deque<int> keys_;
+    SteadyClock::duration refreshPeriod_{};
+    SteadyClock::time_point nextPresent_{};
+    bool surfaceStale_ = true; // size changed or exposed: clear the borders and redraw
+};
+
+bool WindowDisplay::open() {
+    video_ = std::make_unique<VideoSubsystem>();
+    if (!video_->ok()) {
+        video_.reset();
+        return false;
+    }
+    SDL_Rect usable{0, 0, screenWidth, screenHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // Leave room for window decorations.
+    const int scale = std::max(1, std::min((usable.w - 16) / screenWidth, (usable.h - 48) / screenHeight));
+    window_.reset(SDL_CreateWindow("crossing", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   screenWidth * scale, screenHeight * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        video_.reset();
+        return false;
+    }
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshPeriod_ = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / hz));
+    nextPresent_ = SteadyClock::now();
+    surfaceStale_ = true;
+    keys_.clear();
+    return true;
+}
+
+void WindowDisplay::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0) keys_.push_back(event.key.keysym.sym & 0xFF);
+        break;
+    case SDL_QUIT: // window closed, SIGINT, SIGTERM
+        keys_.push_back(escapeKey);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            surfaceStale_ = true;
+        break;
+    default: break;
+    }
+}
+
+void WindowDisplay::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+int WindowDisplay::takeKey() {
+    while (keys_.empty()) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) return escapeKey;
+        handle(event);
+    }
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WindowDisplay::frameDone(const Screen& screen) {
+    pump();
+    const auto now = SteadyClock::now();
+    if (now < nextPresent_ && !surfaceStale_) return;
+    // A running deadline: frames shorter than the refresh period share presents evenly.
+    nextPresent_ += refreshPeriod_;
+    if (nextPresent_ < now) nextPresent_ = now + refreshPeriod_;
+    present(screen);
+}
+
+void WindowDisplay::present(const Screen& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return;
+    const int bpp = surface->format->BytesPerPixel;
+    const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
+    const int width = std::min(screenWidth * scale, surface->w);
+    const int height = std::min(screenHeight * scale, surface->h);
+    const int left = (surface->w - width) / 2;
+    const int top = (surface->h - height) / 2;
+
+    std::array<Uint32, 16> mapped{};
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        const Rgb c = egaPalette[i];
+        mapped[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (surfaceStale_) {
+        SDL_FillRect(surface, nullptr, mapped[0]);
+        surfaceStale_ = false;
+    }
+    auto* base = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < screenHeight && y * scale < height; ++y) {
+        Uint8* first = base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch + left * bpp;
+        if (bpp == 4) {
+            auto* out = reinterpret_cast<Uint32*>(first);
+            for (int x = 0; x < screenWidth && x * scale < width; ++x) {
+                const Uint32 v = mapped[screen.at(x, y) & 15];
+                for (int k = 0; k < scale; ++k) *out++ = v;
+            }
+        } else {
+            Uint8* out = first;
+            for (int x = 0; x < screenWidth && x * scale < width; ++x) {
+                const Uint32 v = mapped[screen.at(x, y) & 15];
+                for (int k = 0; k < scale; ++k, out += bpp) std::memcpy(out, &v, static_cast<std::size_t>(bpp));
+            }
+        }
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(first + static_cast<std::ptrdiff_t>(k) * surface->pitch, first,
+                        static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp));
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeWindowDisplay() { return std::make_unique<WindowDisplay>(); }
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/display.h"
+
+#include <memory>
+
+namespace platform {
+
+// A desktop window (SDL 2) showing the screen scaled by the largest whole factor that fits,
+// nearest-neighbour, at most at the display's refresh rate. Any key, closing the window,
+// SIGINT and SIGTERM all arrive as a key. Opening fails where no real video driver (X11,
+// Wayland) can start; SDL_VIDEODRIVER in the environment overrides that choice.
+std::unique_ptr<Display> makeWindowDisplay();
+
+} // namespace platform

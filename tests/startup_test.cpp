@@ -1,0 +1,7 @@
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(Startup, Placeholder) { EXPECT_EQ(maxCars, 30); }
+} // namespace
