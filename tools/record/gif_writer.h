@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/screen.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace recording {
+
+// An animated, looping GIF in the EGA palette, streamed frame by frame: memory stays at two
+// screens whatever the length. Each frame after the first holds only the rectangle that
+// changed, with unchanged pixels transparent, over the frame before it (not disposed).
+// A frame is shown from its time until the next frame's time, in whole hundredths of a
+// second rounded on the running total, so the delays add up to the clock.
+class GifWriter {
+public:
+    // Writes the header to `out`, which must stay open until finish(). Throws
+    // std::runtime_error when the encoder fails.
+    explicit GifWriter(std::FILE* out);
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+    ~GifWriter();
+
+    // Adds the screen as it is at `at` (time since the start). Times must not decrease.
+    void addFrame(const platform::Screen& screen, platform::Micros at);
+    // Writes the last frame, shown until `end` (or as long as the frame before it when
+    // `end` is not later), and the trailer. No frames may follow.
+    void finish(platform::Micros end);
+
+    long framesAdded() const { return framesAdded_; }
+
+private:
+    struct Encoder;
+    void writePending(int delayCentis);
+
+    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<platform::Screen> shown_;   // what a viewer shows after the written frames
+    std::unique_ptr<platform::Screen> pending_; // added, not yet written: its delay is unknown
+    platform::Micros pendingAt_{0};
+    bool hasPending_ = false;
+    long framesAdded_ = 0;
+    long writtenFrames_ = 0;
+    long writtenCentis_ = 0;  // running total of the delays written
+    int lastDelayCentis_ = 0;
+};
+
+} // namespace recording

@@ -1,0 +1,97 @@
+#include "record_run.h"
+
+#include "atomic_file.h"
+#include "frame_sample.h"
+#include "gif_writer.h"
+#include "png_writer.h"
+#include "progress_bar.h"
+#include "trace_writer.h"
+#include "traffic_stats.h"
+
+#include "platform/headless_display.h"
+#include "platform/platform.h"
+#include "platform/screen_hash.h"
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using recording::AtomicFile;
+using recording::FileError;
+
+namespace {
+
+std::optional<AtomicFile> openIf(const std::optional<std::filesystem::path>& path) {
+    if (!path) return std::nullopt;
+    return AtomicFile(*path);
+}
+
+// An encoder failure is reported against the file it was writing.
+template <typename Write>
+void writing(const AtomicFile& file, Write write) {
+    try {
+        write();
+    } catch (const FileError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw FileError(file.target(), e.what());
+    }
+}
+
+} // namespace
+
+void record(const RecordOptions& options, Progress progress) {
+    // Every target is created before the run, so that a bad path costs no simulation time.
+    std::optional<AtomicFile> pngFile = openIf(options.png);
+    std::optional<AtomicFile> gifFile = openIf(options.gif);
+    std::optional<AtomicFile> traceFile = openIf(options.trace);
+    std::optional<AtomicFile> summaryFile = openIf(options.summary);
+
+    std::optional<recording::GifWriter> gif;
+    if (gifFile) writing(*gifFile, [&] { gif.emplace(gifFile->stream()); });
+    std::optional<recording::TraceWriter> trace;
+    if (traceFile) trace.emplace(traceFile->stream());
+    std::optional<recording::TrafficStats> stats;
+    if (summaryFile) stats.emplace();
+    std::optional<recording::ProgressBar> bar;
+    if (progress == Progress::shown) bar.emplace(stderr, options.frames);
+
+    platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(options.seed));
+    rig.display.pressKeyAfterFrames(options.frames);
+
+    const auto finalScreen = std::make_unique<platform::Screen>();
+    std::int64_t frame = 0;
+    platform::setFrameObserver([&] {
+        const platform::Micros now = rig.clock.elapsed();
+        if (trace || stats) {
+            const recording::FrameSample sample = recording::sampleFrame(frame, now);
+            if (trace) trace->write(sample);
+            if (stats) stats->observe(sample);
+        }
+        if (gif && frame % options.gifEvery == 0)
+            writing(*gifFile, [&] { gif->addFrame(platform::screen(), now); });
+        if (frame == options.frames) *finalScreen = platform::screen();
+        if (bar) bar->update(frame);
+        ++frame;
+    });
+    crossingMain();
+    platform::setFrameObserver(nullptr);
+    if (bar) bar->finish();
+
+    const platform::Micros end = rig.clock.elapsed();
+    const std::uint64_t hash = platform::frameHash(*finalScreen);
+    if (gif) writing(*gifFile, [&] { gif->finish(end); });
+    if (pngFile) writing(*pngFile, [&] { recording::writePng(pngFile->stream(), *finalScreen); });
+    if (stats) {
+        const recording::RunInfo run{options.seed, options.frames, end, hash};
+        const std::string json = recording::summaryJson(run, *stats);
+        std::fwrite(json.data(), 1, json.size(), summaryFile->stream());
+    }
+
+    for (std::optional<AtomicFile>* file : {&pngFile, &gifFile, &traceFile, &summaryFile})
+        if (*file) (*file)->commit();
+    if (options.printHash) std::printf("%s\n", platform::frameHashText(hash).c_str());
+}
