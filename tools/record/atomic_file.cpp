@@ -21,6 +21,10 @@ FileError::FileError(std::filesystem::path path, std::string reason)
       reason_(std::move(reason)) {}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
+    // Found now rather than at the rename, after the work of writing.
+    std::error_code ignored;
+    if (!target_.has_filename() || std::filesystem::is_directory(target_, ignored))
+        throw FileError(target_, reasonOf(EISDIR));
     // Beside the target, so that the rename stays on one file system. O_EXCL and the process
     // id keep concurrent writers of the same target apart; 0666 lets the umask decide.
     static unsigned serial = 0;
@@ -72,18 +76,26 @@ void AtomicFile::discard() noexcept {
     }
 }
 
-void AtomicFile::commit() {
+void AtomicFile::complete() {
     std::FILE* f = stream_.get();
-    if (f == nullptr) throw FileError(target_, "already committed");
+    if (f == nullptr) return;
     errno = 0;
     int error = 0;
     if (std::fflush(f) != 0 || std::ferror(f) != 0) error = errno != 0 ? errno : EIO;
     if (error == 0 && ::fsync(::fileno(f)) != 0) error = errno;
     // fclose is the last place a write error can show.
-    std::FILE* closing = stream_.release();
-    if (std::fclose(closing) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+    if (std::fclose(stream_.release()) != 0 && error == 0) error = errno;
     if (error != 0) {
+        discard();
+        throw FileError(target_, reasonOf(error));
+    }
+}
+
+void AtomicFile::commit() {
+    if (temporary_.empty()) throw FileError(target_, "already committed");
+    complete();
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
         discard();
         throw FileError(target_, reasonOf(error));
     }

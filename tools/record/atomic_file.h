@@ -25,7 +25,8 @@ private:
 // commit, the temporary is removed, so a failed or interrupted writer leaves nothing behind.
 class AtomicFile {
 public:
-    // Creates the temporary; throws FileError naming the target.
+    // Creates the temporary; throws FileError naming the target, also when the target is a
+    // folder.
     explicit AtomicFile(std::filesystem::path target);
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&&) noexcept;
@@ -38,8 +39,11 @@ public:
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporary() const { return temporary_; }
 
-    // Flushes, syncs, closes and renames over the target. On failure (including any earlier
-    // write error on the stream) removes the temporary and throws FileError naming the target.
+    // Flushes, syncs to disk and closes the stream: where write errors (including any earlier
+    // one on the stream) show. On failure removes the temporary and throws FileError naming
+    // the target. Writers of several files complete them all before committing any.
+    void complete();
+    // Completes if not yet done, then renames over the target; on failure as complete().
     void commit();
 
 private:

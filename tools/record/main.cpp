@@ -7,15 +7,64 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int usageError = 2;
 constexpr int fileError = 1;
+
+std::optional<std::int64_t> decimal(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Whole numbers in decimal only: CLI11's own conversion would read 010 as octal 8.
+CLI::Validator wholeNumber(std::int64_t min, std::int64_t max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const auto value = decimal(text);
+            if (!value || *value < min || *value > max)
+                return "'" + text + "' is not a whole number from " + range;
+            return {};
+        },
+        "INT " + range);
+}
+
+CLI::Validator fileName() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string { return text.empty() ? "empty file name" : ""; }, "");
+}
+
+// CLI11 takes the next argument as an option's value even when it is another option
+// ("--png --hash" would write a file named --hash): refuse that.
+std::optional<std::string> missingValue(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (!arg.starts_with("--")) continue;
+        const std::size_t equals = arg.find('=');
+        const std::string name(arg.substr(0, equals));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (option == nullptr || option->get_items_expected_max() == 0) continue; // flags, unknowns
+        if (equals != std::string_view::npos) {
+            if (equals + 1 == arg.size()) return name + " needs a value";
+            continue;
+        }
+        if (i + 1 == argc || std::string_view(argv[i + 1]).starts_with("--")) return name + " needs a value";
+        ++i;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -24,33 +73,38 @@ int main(int argc, char** argv) {
     CLI::App app("Runs the crossing headless on a virtual clock for a number of frames and\n"
                  "records it. The same arguments always give the same files.",
                  "crossing-record");
-    app.option_defaults()->always_capture_default();
 
-    std::int64_t seed = options.seed;
+    std::string seed = std::to_string(options.seed);
+    std::string frames = std::to_string(options.frames);
+    std::string gifEvery = std::to_string(options.gifEvery);
     std::string png, gif, trace, summary;
     app.add_option("--seed", seed,
                    "Start of the virtual clock in seconds; the program seeds its random source "
-                   "from it")
+                   "from that reading")
         ->type_name("N")
-        ->check(CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::uint32_t>::max()}));
-    app.add_option("--frames", options.frames, "Frames to run")
+        ->check(wholeNumber(0, std::numeric_limits<std::uint32_t>::max()))
+        ->default_str(seed);
+    app.add_option("--frames", frames, "Frames to run")
         ->type_name("N")
-        ->check(CLI::Range(std::int64_t{0}, std::numeric_limits<std::int64_t>::max()));
+        ->check(wholeNumber(0, std::numeric_limits<std::int64_t>::max()))
+        ->default_str(frames);
     app.add_option("--png", png, "The screen after the last frame, as an indexed PNG")
-        ->type_name("FILE");
+        ->type_name("FILE")->check(fileName());
     CLI::Option* gifOption =
         app.add_option("--gif", gif, "Animated GIF of every K-th frame, timed by the virtual clock")
-            ->type_name("FILE");
-    app.add_option("--gif-every", options.gifEvery, "Frames per GIF frame")
+            ->type_name("FILE")->check(fileName());
+    app.add_option("--gif-every", gifEvery, "Frames per GIF frame")
         ->type_name("K")
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->check(wholeNumber(1, std::numeric_limits<int>::max()))
+        ->default_str(gifEvery)
         ->needs(gifOption);
-    app.add_option("--trace", trace, "CSV of every car in every frame")->type_name("FILE");
-    app.add_option("--summary", summary, "Traffic summary as JSON")->type_name("FILE");
+    app.add_option("--trace", trace, "CSV of every car in every frame")->type_name("FILE")->check(fileName());
+    app.add_option("--summary", summary, "Traffic summary as JSON")->type_name("FILE")->check(fileName());
     app.add_flag("--hash", options.printHash,
                  "Print the final screen's frame hash (FNV-1a 64 of the palette indices)");
 
     try {
+        if (const auto missing = missingValue(app, argc, argv)) throw CLI::ArgumentMismatch(*missing);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
@@ -59,7 +113,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crossing-record: %s\n%s", e.what(), app.help().c_str());
         return usageError;
     }
-    options.seed = static_cast<std::uint32_t>(seed);
+    // The validators have checked every number.
+    options.seed = static_cast<std::uint32_t>(*decimal(seed));
+    options.frames = *decimal(frames);
+    options.gifEvery = static_cast<int>(*decimal(gifEvery));
     if (!png.empty()) options.png = png;
     if (!gif.empty()) options.gif = gif;
     if (!trace.empty()) options.trace = trace;

@@ -91,7 +91,11 @@ void record(const RecordOptions& options, Progress progress) {
         std::fwrite(json.data(), 1, json.size(), summaryFile->stream());
     }
 
-    for (std::optional<AtomicFile>* file : {&pngFile, &gifFile, &traceFile, &summaryFile})
+    // A write error in any file leaves none of them.
+    const auto files = {&pngFile, &gifFile, &traceFile, &summaryFile};
+    for (std::optional<AtomicFile>* file : files)
+        if (*file) (*file)->complete();
+    for (std::optional<AtomicFile>* file : files)
         if (*file) (*file)->commit();
     if (options.printHash) std::printf("%s\n", platform::frameHashText(hash).c_str());
 }

@@ -1,2 +1,549 @@
+// End-to-end tests of crossing-record: each run is a fresh process of the program itself, and
+// its files are read back with libpng, giflib and nlohmann::json.
+
+#include "record/atomic_file.h"
+#include "record/gif_writer.h"
+#include "record/png_writer.h"
+#include "record/trace_writer.h"
+
+#include "platform/palette.h"
+#include "platform/screen_hash.h"
+
+#include <gif_lib.h>
 #include <gtest/gtest.h>
-TEST(Record, Placeholder) {}
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder per test, removed afterwards unless a test left a picture in it to look at.
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir_ = fs::temp_directory_path() / ("crossing-record-tests-" + std::to_string(::getpid())) / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!keep_) fs::remove_all(dir_);
+    }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    // Runs crossing-record with `args` (none of which may hold a single quote).
+    Result run(const std::vector<std::string>& args) const {
+        std::string command = "'" CROSSING_RECORD_PROGRAM "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+        command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readText(out);
+        r.err = readText(err);
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    // Every file in the test folder, for checking that nothing was left behind.
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            names.push_back(fs::relative(entry.path(), dir_).string());
+        return names;
+    }
+
+    void keepFolder() { keep_ = true; }
+
+private:
+    fs::path dir_;
+    bool keep_ = false;
+};
+
+// A decoded PNG: its palette and one palette index per pixel.
+struct Png {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    std::vector<platform::Rgb> palette;
+    platform::Screen screen; // valid when 640 x 480
+};
+
+// libpng's classic reader, for the chunks themselves: the simplified one may rewrite the
+// palette. Its errors longjmp back here, so nothing with a destructor lives in this frame.
+bool decodePngInto(std::FILE* f, Png& png) {
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    if (setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        return false;
+    }
+    png_init_io(reader, f);
+    png_read_info(reader, info);
+    png.width = png_get_image_width(reader, info);
+    png.height = png_get_image_height(reader, info);
+    png.bitDepth = png_get_bit_depth(reader, info);
+    png.colourType = png_get_color_type(reader, info);
+    png_set_packing(reader); // one byte a pixel
+    png_read_update_info(reader, info);
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (png_get_PLTE(reader, info, &entries, &count) != 0)
+        for (int i = 0; i < count; ++i) png.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+    if (png.width == platform::screenWidth && png.height == platform::screenHeight &&
+        png_get_rowbytes(reader, info) == platform::screenWidth) {
+        for (int y = 0; y < platform::screenHeight; ++y) png_read_row(reader, png.screen.row(y).data(), nullptr);
+        png_read_end(reader, nullptr);
+    }
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return true;
+}
+
+std::optional<Png> decodePng(const fs::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return std::nullopt;
+    auto png = std::make_unique<Png>();
+    if (!decodePngInto(f.get(), *png)) return std::nullopt;
+    return std::move(*png);
+}
+
+// A GIF decoded frame by frame as a viewer shows it.
+struct Gif {
+    int width = 0, height = 0;
+    std::vector<platform::Rgb> palette;
+    bool loops = false;
+    std::vector<int> delays; // hundredths of a second
+    std::vector<platform::Screen> frames; // all of them, or only the last
+};
+
+enum class Frames { all, last };
+
+std::optional<Gif> decodeGif(const fs::path& path, Frames keep) {
+    int error = 0;
+    GifFileType* raw = DGifOpenFileName(path.c_str(), &error);
+    if (raw == nullptr) return std::nullopt;
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(raw, [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+    if (DGifSlurp(gif.get()) != GIF_OK) return std::nullopt;
+    Gif out;
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    if (gif->SColorMap != nullptr)
+        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+            const GifColorType c = gif->SColorMap->Colors[i];
+            out.palette.push_back({c.Red, c.Green, c.Blue});
+        }
+    // giflib files the extensions before an image with that image.
+    if (gif->ImageCount > 0) {
+        const SavedImage& first = gif->SavedImages[0];
+        for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+            const ExtensionBlock& b = first.ExtensionBlocks[i];
+            const ExtensionBlock& loop = first.ExtensionBlocks[i + 1];
+            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+                std::string(reinterpret_cast<const char*>(b.Bytes), 11) == "NETSCAPE2.0" &&
+                loop.ByteCount == 3 && loop.Bytes[0] == 1 && loop.Bytes[1] == 0 && loop.Bytes[2] == 0)
+                out.loops = true; // sub-block 1, repeat count 0: for ever
+        }
+    }
+    platform::Screen canvas;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif.get(), i, &control);
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int p = image.RasterBits[y * d.Width + x];
+                if (p != control.TransparentColor && platform::Screen::contains(d.Left + x, d.Top + y))
+                    canvas.at(d.Left + x, d.Top + y) = static_cast<std::uint8_t>(p);
+            }
+        out.delays.push_back(control.DelayTime);
+        if (keep == Frames::all || i + 1 == gif->ImageCount) out.frames.push_back(canvas);
+    }
+    return out;
+}
+
+bool sameRgb(const std::vector<platform::Rgb>& palette) {
+    if (palette.size() != platform::egaPalette.size()) return false;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const platform::Rgb a = palette[i], b = platform::egaPalette[i];
+        if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+    }
+    return true;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        std::string cell;
+        while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct Golden {
+    std::uint32_t seed;
+    long frames;
+    const char* hash;
+};
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << "seed " << g.seed << ", " << g.frames << " frames"; }
+
+class GoldenRun : public RecordTest, public ::testing::WithParamInterface<Golden> {};
+
+// Any change of behaviour shows here. On a mismatch the frame is written as a PNG to look at.
+TEST_P(GoldenRun, FinalFrameHash) {
+    const Golden g = GetParam();
+    const std::vector<std::string> args = {"--seed", std::to_string(g.seed), "--frames", std::to_string(g.frames)};
+    std::vector<std::string> withHash = args;
+    withHash.push_back("--hash");
+    const Result r = run(withHash);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (r.out != std::string(g.hash) + "\n") {
+        std::vector<std::string> withPng = args;
+        const fs::path png = file("seed-" + std::to_string(g.seed) + "-frames-" + std::to_string(g.frames) + ".png");
+        withPng.insert(withPng.end(), {"--png", png.string()});
+        run(withPng);
+        keepFolder();
+        ADD_FAILURE() << "seed " << g.seed << ", " << g.frames << " frames: hash " << r.out
+                      << " expected " << g.hash << "; the frame is in " << png;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pinned, GoldenRun,
+                         ::testing::Values(Golden{1, 0, "440246892eaa0daf"},
+                                           Golden{1, 500, "83c5a28b9326e89e"},
+                                           Golden{1, 3000, "33118fcd9127094f"},
+                                           Golden{0, 1000, "8f6b60437f2d78b6"},
+                                           Golden{4294967295u, 2000, "16bc381cc3de1bff"},
+                                           Golden{1700000000, 6000, "068731f833ba8a52"}),
+                         [](const ::testing::TestParamInfo<Golden>& info) {
+                             return "seed" + std::to_string(info.param.seed) + "_frames" +
+                                    std::to_string(info.param.frames);
+                         });
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(RecordTest, SameArgumentsGiveByteIdenticalFiles) {
+    const std::vector<std::string> names = {"a.png", "a.gif", "a.csv", "a.json"};
+    std::vector<std::string> first;
+    for (const char* round : {"1", "2"}) {
+        const fs::path folder = file(round);
+        fs::create_directory(folder);
+        const Result r = run({"--seed", "7", "--frames", "1200", "--gif-every", "3", "--png",
+                              (folder / "a.png").string(), "--gif", (folder / "a.gif").string(), "--trace",
+                              (folder / "a.csv").string(), "--summary", (folder / "a.json").string(), "--hash"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> contents = {r.out};
+        for (const std::string& n : names) contents.push_back(readText(folder / n));
+        if (first.empty()) {
+            first = contents;
+            continue;
+        }
+        EXPECT_EQ(contents[0], first[0]) << "hash";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_FALSE(contents[i + 1].empty()) << names[i];
+            EXPECT_TRUE(contents[i + 1] == first[i + 1]) << names[i] << " differs between two runs";
+        }
+    }
+}
+
+// The PNG, the GIF, the trace, the summary and --hash of one run agree with each other.
+TEST_F(RecordTest, FilesDecodeAndAgree) {
+    constexpr long frames = 900;
+    constexpr long every = 4;
+    const Result r = run({"--seed", "42", "--frames", std::to_string(frames), "--gif-every", std::to_string(every),
+                          "--png", file("a.png").string(), "--gif", file("a.gif").string(), "--trace",
+                          file("a.csv").string(), "--summary", file("a.json").string(), "--hash"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no progress bar when standard error is not a terminal";
+    const std::string hash = r.out.substr(0, 16);
+
+    const auto png = decodePng(file("a.png"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 640u);
+    EXPECT_EQ(png->height, 480u);
+    EXPECT_EQ(png->colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png->bitDepth, 4);
+    EXPECT_TRUE(sameRgb(png->palette));
+    EXPECT_EQ(platform::frameHashText(platform::frameHash(png->screen)), hash);
+
+    const auto gif = decodeGif(file("a.gif"), Frames::last);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->width, 640);
+    EXPECT_EQ(gif->height, 480);
+    EXPECT_TRUE(sameRgb(gif->palette));
+    EXPECT_TRUE(gif->loops);
+    ASSERT_EQ(gif->delays.size(), static_cast<std::size_t>(frames / every + 1)) << "frames 0, 4, ..., 900";
+    EXPECT_TRUE(gif->frames.back().pixels == png->screen.pixels) << "the GIF's last frame is the PNG";
+
+    const auto rows = csvRows(readText(file("a.csv")));
+    ASSERT_EQ(rows.size(), 1 + 30 * static_cast<std::size_t>(frames + 1));
+    const std::string header(recording::TraceWriter::header);
+    EXPECT_EQ(rows[0].size(), 32u);
+    EXPECT_EQ(rows[0][0] + "," + rows[0][1], "frame,clock_ms");
+    EXPECT_EQ(rows[1][0], "0");
+    EXPECT_EQ(rows[1][1], "0") << "clock_ms in frame 0";
+    EXPECT_EQ(rows[1][2], "0") << "lkm in frame 0";
+    EXPECT_EQ(rows.back()[0], std::to_string(frames));
+    EXPECT_EQ(rows.back()[18], "29");
+    const double lastClockMs = std::stod(rows.back()[1]);
+
+    // The GIF's delays add up to the clock, in hundredths of a second.
+    long centis = 0;
+    for (std::size_t i = 0; i + 1 < gif->delays.size(); ++i) centis += gif->delays[i];
+    const long frameAt = std::lround(std::stod(rows[1 + 30 * static_cast<std::size_t>(frames - frames % every)][1]) / 10);
+    EXPECT_NEAR(centis, frameAt, 1);
+
+    const auto summary = nlohmann::json::parse(readText(file("a.json")));
+    EXPECT_EQ(summary["seed"], 42);
+    EXPECT_EQ(summary["frames"], frames);
+    EXPECT_EQ(summary["frame_hash"], hash);
+    EXPECT_DOUBLE_EQ(summary["simulated_seconds"].get<double>(), lastClockMs / 1000);
+    EXPECT_EQ(summary["movements"].size(), 12u);
+    long trips = 0;
+    for (const auto& [key, m] : summary["movements"].items()) trips += m["trips"].get<long>();
+    EXPECT_EQ(trips, summary["trips_completed"].get<long>());
+}
+
+// Each car on the road whose centre is on the screen shows its body colour there in the PNG,
+// unless another car's body may cover that pixel (drawn later in the frame, or erased from it).
+class TraceAgreesWithPng : public RecordTest, public ::testing::WithParamInterface<std::pair<std::uint32_t, long>> {};
+
+TEST_P(TraceAgreesWithPng, CarCentresHaveTheirColours) {
+    const auto [seed, frames] = GetParam();
+    const Result r = run({"--seed", std::to_string(seed), "--frames", std::to_string(frames), "--png",
+                          file("a.png").string(), "--trace", file("a.csv").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto png = decodePng(file("a.png"));
+    ASSERT_TRUE(png);
+    const auto rows = csvRows(readText(file("a.csv")));
+    ASSERT_EQ(rows.size(), 1 + 30 * static_cast<std::size_t>(frames + 1));
+    struct Car {
+        int index, eta, vari, x, y;
+    };
+    auto carsOf = [&](long frame) {
+        std::vector<Car> cars;
+        for (std::size_t i = 1 + 30 * static_cast<std::size_t>(frame); cars.size() < 30; ++i) {
+            const auto& c = rows[i];
+            cars.push_back({std::stoi(c[18]), std::stoi(c[19]), std::stoi(c[22]), std::stoi(c[23]), std::stoi(c[24])});
+        }
+        return cars;
+    };
+    const auto last = carsOf(frames), before = carsOf(frames - 1);
+    int checked = 0;
+    for (const Car& car : last) {
+        if (car.eta != 0 || !platform::Screen::contains(car.x, car.y)) continue;
+        const int pixel = png->screen.at(car.x, car.y);
+        if (pixel == car.vari) {
+            ++checked;
+            continue;
+        }
+        ADD_FAILURE() << "seed " << seed << ", frame " << frames << ": car " << car.index << " at (" << car.x << ", "
+                      << car.y << ") colour " << car.vari << ", pixel " << pixel;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TraceAgreesWithPng,
+                         ::testing::Values(std::pair<std::uint32_t, long>{1, 3000}, std::pair<std::uint32_t, long>{42, 5000},
+                                           std::pair<std::uint32_t, long>{7, 8000}, std::pair<std::uint32_t, long>{99, 2500},
+                                           std::pair<std::uint32_t, long>{1234, 6000}, std::pair<std::uint32_t, long>{5, 4000}));
+
+// ---------------------------------------------------------------------------------------
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error; // part of the one-line message
+};
+
+void PrintTo(const BadArguments& b, std::ostream* os) { *os << b.name; }
+
+class BadArgumentsTest : public RecordTest, public ::testing::WithParamInterface<BadArguments> {};
+
+// One line naming the fault, then the usage; status 2, nothing on standard output, no file.
+TEST_P(BadArgumentsTest, PrintErrorAndUsageAndExitTwo) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args)
+        if (a == "OUT") a = file("out.gif").string();
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(firstLine.rfind("crossing-record: ", 0), 0u) << r.err;
+    EXPECT_NE(firstLine.find(GetParam().error), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: crossing-record [OPTIONS]"), std::string::npos) << r.err;
+    EXPECT_TRUE(listing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArgumentsTest,
+    ::testing::Values(BadArguments{"unknown_option", {"--bogus"}, "--bogus"},
+                      BadArguments{"stray_argument", {"--frames", "10", "extra"}, "extra"},
+                      BadArguments{"missing_value_at_end", {"--frames"}, "--frames needs a value"},
+                      BadArguments{"missing_value_before_option", {"--gif", "--hash"}, "--gif needs a value"},
+                      BadArguments{"empty_value", {"--seed="}, "--seed needs a value"},
+                      BadArguments{"negative_seed", {"--seed", "-1"}, "--seed"},
+                      BadArguments{"seed_above_32_bits", {"--seed", "4294967296"}, "4294967296"},
+                      BadArguments{"seed_not_decimal", {"--seed", "0x10"}, "0x10"},
+                      BadArguments{"frames_not_a_number", {"--frames", "1e3"}, "1e3"},
+                      BadArguments{"negative_frames", {"--frames", "-5"}, "-5"},
+                      BadArguments{"gif_every_zero", {"--gif", "OUT", "--gif-every", "0"}, "--gif-every"},
+                      BadArguments{"gif_every_without_gif", {"--gif-every", "3"}, "--gif"}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+
+TEST_F(RecordTest, HelpGoesToStandardOutput) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage: crossing-record [OPTIONS]"), std::string::npos);
+    for (const char* option : {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace", "--summary", "--hash"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "");
+}
+
+// An unwritable path: its name and the reason on one line, status 1, and none of the run's
+// files left behind, complete or partial.
+TEST_F(RecordTest, UnwritablePathsLeaveNoFile) {
+    std::ofstream(file("plain")) << "x";
+    fs::create_directory(file("folder"));
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {file("missing") / "a.png", "No such file or directory"},
+        {file("plain") / "a.png", "Not a directory"},
+        {file("folder"), "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const std::vector<std::pair<std::string, std::string>> outputs = {
+            {"--png", "good.png"}, {"--gif", "good.gif"}, {"--trace", "good.csv"}, {"--summary", "good.json"}};
+        for (const auto& [option, unused] : outputs) {
+            std::vector<std::string> args = {"--frames", "50"};
+            for (const auto& [other, name] : outputs) args.insert(args.end(), {other, other == option ? path.string() : file(name).string()});
+            const Result r = run(args);
+            EXPECT_EQ(r.status, 1) << option << " " << path;
+            EXPECT_EQ(r.err, "crossing-record: cannot write " + path.string() + ": " + reason + "\n");
+            EXPECT_EQ(r.out, "");
+            std::vector<std::string> names = listing();
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"folder", "plain"})) << option << " " << path;
+        }
+    }
+}
+
+// A failure at the very end, after everything was written: the temporary goes, the old file stays.
+TEST_F(RecordTest, AtomicFileKeepsTheOldFileUntilCommitAndCleansUpOnFailure) {
+    std::ofstream(file("a.txt")) << "old";
+    {
+        recording::AtomicFile f(file("a.txt"));
+        std::fputs("new", f.stream());
+        EXPECT_TRUE(fs::exists(f.temporary()));
+        EXPECT_EQ(f.temporary().parent_path(), file("a.txt").parent_path());
+        EXPECT_EQ(readText(file("a.txt")), "old");
+    } // dropped without commit
+    EXPECT_EQ(readText(file("a.txt")), "old");
+    EXPECT_EQ(listing(), std::vector<std::string>{"a.txt"});
+
+    recording::AtomicFile f(file("b.txt"));
+    std::fputs("new", f.stream());
+    fs::create_directories(file("b.txt") / "in-the-way"); // the target became a folder meanwhile
+    try {
+        f.commit();
+        ADD_FAILURE() << "commit over a folder succeeded";
+    } catch (const recording::FileError& e) {
+        EXPECT_EQ(e.path(), file("b.txt"));
+    }
+    std::vector<std::string> names = listing();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "b.txt/in-the-way"}));
+
+    recording::AtomicFile g(file("c.txt"));
+    std::fputs("done", g.stream());
+    g.commit();
+    EXPECT_EQ(readText(file("c.txt")), "done");
+}
+
+// The progress bar appears on a terminal only (FilesDecodeAndAgree checks the other case).
+TEST_F(RecordTest, ProgressBarOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+    const fs::path log = file("terminal.log");
+    const std::string command = "script -qec \"'" CROSSING_RECORD_PROGRAM "' --frames 2000 --hash\" /dev/null >'" +
+                                log.string() + "' 2>&1 </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = readText(log);
+    EXPECT_NE(text.find("\r["), std::string::npos) << text;
+    EXPECT_NE(text.find("100%"), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------------------
+
+// The streaming GIF writer on made-up frames: cases a real run seldom meets.
+TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
+    std::vector<platform::Screen> frames(5);
+    frames[1].at(10, 20) = 3;                                   // one pixel
+    frames[2] = frames[1];                                      // no change at all
+    for (int i = 0; i < 16; ++i) frames[3].at(100 + i, 50) = static_cast<std::uint8_t>(i); // every colour changes
+    frames[3].at(639, 479) = 15;
+    frames[4] = frames[3];
+    frames[4].at(0, 0) = 9;
+    frames[4].at(100, 50) = 0;
+    const std::vector<long> micros = {0, 11'250, 22'000, 36'000, 39'000};
+
+    {
+        recording::AtomicFile out(file("t.gif"));
+        recording::GifWriter gif(out.stream());
+        for (std::size_t i = 0; i < frames.size(); ++i) gif.addFrame(frames[i], platform::Micros(micros[i]));
+        gif.finish(platform::Micros(60'000));
+        out.commit();
+    }
+    const auto decoded = decodeGif(file("t.gif"), Frames::all);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->frames.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(decoded->frames[i].pixels == frames[i].pixels) << "frame " << i;
+    // Rounded on the running total: 0, 1.125, 2.2, 3.6, 3.9, 6 hundredths.
+    EXPECT_EQ(decoded->delays, (std::vector<int>{1, 1, 2, 0, 2}));
+}
+
+} // namespace
