@@ -1,0 +1,67 @@
+// The crossing in a web page. The page asks for one of three runs (page_library.js):
+//   live    the program on the page's canvas and the browser's clock, ended by a key;
+//   frames  the recorder's deterministic run: headless on a virtual clock from `seed` for
+//           `frames` frames; reports the final frame's hash and paints that frame;
+//   polar   reports every calcX/calcY value the system uses, one line each.
+// Each run is a fresh module instance: the system's globals start from a fresh process.
+
+#include "polar_table.h"
+
+#include "platform/canvas/browser_clock.h"
+#include "platform/canvas/canvas_display.h"
+#include "platform/headless_display.h"
+#include "platform/platform.h"
+#include "platform/runtime.h"
+#include "platform/screen_hash.h"
+#include "shell/shell.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+// page_library.js
+extern "C" {
+int crossing_request_mode();
+double crossing_request_seed();
+double crossing_request_frames();
+void crossing_report(const char* name, const char* text);
+}
+
+namespace {
+
+enum class Mode { live = 0, frames = 1, polar = 2 };
+
+int runLive() {
+    platform::install(platform::makeCanvasDisplay(), std::make_unique<platform::BrowserClock>());
+    return crossingMain();
+}
+
+int runFrames() {
+    const auto seed = static_cast<std::uint32_t>(crossing_request_seed());
+    const auto frames = static_cast<long>(std::max(0.0, crossing_request_frames()));
+    platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(seed));
+    rig.display.pressKeyAfterFrames(frames);
+    const int status = crossingMain();
+    platform::paintOnCanvas(platform::screen());
+    crossing_report("hash", platform::frameHashText(platform::frameHash(platform::screen())).c_str());
+    return status;
+}
+
+int runPolar() {
+    crossing_report("polar", polarTable().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    int status = 0;
+    switch (static_cast<Mode>(crossing_request_mode())) {
+    case Mode::live: status = runLive(); break;
+    case Mode::frames: status = runFrames(); break;
+    case Mode::polar: status = runPolar(); break;
+    }
+    dos::exit(status); // the page learns of every end through the module's onExit
+}

@@ -1,0 +1,32 @@
+#include "polar_table.h"
+
+#include "geometry/polar.h"
+
+#include <array>
+#include <charconv>
+
+namespace {
+
+void appendLine(std::string& out, std::array<int, 4> values) {
+    std::array<char, 16> digits{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), values[i]).ptr;
+        out.append(digits.data(), end);
+        out += i + 1 < values.size() ? ' ' : '\n';
+    }
+}
+
+void appendPoint(std::string& out, int angle, int radius) {
+    appendLine(out, {angle, radius, calcX(0, angle, radius), calcY(0, angle, radius)});
+}
+
+} // namespace
+
+std::string polarTable() {
+    std::string out;
+    for (int angle = -89; angle <= 570; ++angle)
+        for (const int radius : {12, 14, 17, 51}) appendPoint(out, angle, radius);
+    for (const int angle : {15, 105, 195, 285})
+        for (int distance = 0; distance <= 300; ++distance) appendPoint(out, angle, distance);
+    return out;
+}
