@@ -37,8 +37,9 @@ private:
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(std::time_t start) : start_(start) {}
+    // Whole seconds rounded down, also when set() has moved the clock before its start.
     std::time_t now() override {
-        return start_ + static_cast<std::time_t>(elapsed_.count() / 1'000'000);
+        return start_ + static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(elapsed_).count());
     }
     void charge(Micros amount) override { elapsed_ += amount; }
     void sync() override {}
@@ -48,8 +49,8 @@ public:
     // Moves the clock so that now() reads `seconds` (forwards or back), keeping the
     // fraction of the current second.
     void set(std::time_t seconds) {
-        const auto fraction = elapsed_.count() % 1'000'000;
-        elapsed_ = Micros((seconds - start_) * 1'000'000 + fraction);
+        const Micros fraction = elapsed_ - std::chrono::floor<std::chrono::seconds>(elapsed_);
+        elapsed_ = std::chrono::seconds(seconds - start_) + fraction;
     }
 
 private:

@@ -149,10 +149,11 @@ void fillEllipse(Screen& screen, Point centre, int rxIn, int ryIn, std::uint8_t 
         drawLine(screen, {clampInt(cx - rx), clampInt(cy - ry)}, {clampInt(cx + rx), clampInt(cy + ry)}, pen);
         return;
     }
-    // Half-width of row dy: the largest dx with dx^2 ry^2 + dy^2 rx^2 <= rx^2 ry^2; -1 outside.
+    // Half-width of row dy: the largest dx with dx^2 ry^2 < rx^2 (ry^2 - dy^2); -1 where no dx
+    // has it.
     const auto halfWidth = [&](std::int64_t dy) -> std::int64_t {
-        if (dy < -ry || dy > ry) return -1;
-        const Wide q = (Wide{rx} * rx * (Wide{ry} * ry - Wide{dy} * dy)) / (Wide{ry} * ry);
+        if (dy <= -ry || dy >= ry) return -1;
+        const Wide q = (Wide{rx} * rx * (Wide{ry} * ry - Wide{dy} * dy) - 1) / (Wide{ry} * ry);
         return static_cast<std::int64_t>(isqrt(q));
     };
     const std::int64_t firstRow = std::max<std::int64_t>(-ry, -cy);

@@ -35,9 +35,11 @@ void drawLine(Screen& screen, Point from, Point to, const Pen& pen);
 // The pixel set depends only on the points, so a second fill in black removes all of it.
 void fillPolygon(Screen& screen, std::span<const Point> points, std::uint8_t colour);
 
-// Pixels (x, y) with ((x-cx)/rx)^2 + ((y-cy)/ry)^2 <= 1 get `fill`; those of them with a
-// four-neighbour outside the set are the edge and get `edge`. Radii are taken as absolute
-// values; a zero radius degenerates to a line. Radius 1 gives the five-pixel plus.
+// Pixels (x, y) strictly inside, ((x-cx)/rx)^2 + ((y-cy)/ry)^2 < 1, get `fill`; those of
+// them with a four-neighbour outside the set are the edge and get `edge`. Radii are taken as
+// absolute values; a zero radius degenerates to a line. Radius 1 gives the centre pixel alone
+// (in `edge`): a car's turn-signal dot then stays inside its body at every heading, where the
+// five-pixel plus of "<= 1" sticks out by one pixel at headings 26 and 206.
 void fillEllipse(Screen& screen, Point centre, int rx, int ry, std::uint8_t fill,
                  std::uint8_t edge);
 

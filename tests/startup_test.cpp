@@ -1,7 +1,0 @@
-#include "shell/shell.h"
-
-#include <gtest/gtest.h>
-
-namespace {
-TEST(Startup, Placeholder) { EXPECT_EQ(maxCars, 30); }
-} // namespace
