@@ -6,4 +6,3 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DCROSSING_WERROR=ON >/dev/null
 cmake --build build-web -j "${JOBS:-8}"
-ls -l build-web/page

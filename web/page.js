@@ -4,7 +4,7 @@
 //   ?polar            reports every calcX/calcY value the system uses
 //   ?canvas=none      runs as on a page where no canvas can be had
 // window.crossing shows the state to tests: state ('loading', 'running', 'ended'), status,
-// frames painted, console text and reports.
+// frames painted, console text, reports, exit status and how long the run took (runMs).
 'use strict';
 
 (function () {
@@ -69,13 +69,14 @@
 
   function ended(status) {
     page.state = 'ended';
+    page.runMs = performance.now() - page.runStartedAt;
     page.exitStatus = status;
     const mode = current.request.mode;
     if (mode === 'live') {
       say(status === 0 ? 'The simulation has ended.' : 'The simulation has ended (exit status ' + status + ').');
     } else if (mode === 'frames') {
       say('Seed ' + current.request.seed + ', ' + current.request.frames + ' frames: frame hash ' +
-          page.reports.hash + ' (' + Math.round(performance.now() - page.startedAt) + ' ms).');
+          page.reports.hash + ' (' + Math.round(page.runMs) + ' ms).');
     } else {
       say('calcX/calcY table: ' + page.reports.polar.split('\n').length + ' lines.');
     }
@@ -89,7 +90,7 @@
     canvas.hidden = noCanvas;
     again.hidden = true;
     Object.assign(page, { state: 'loading', status: '', frames: 0, console: '', reports: {},
-                          exitStatus: null, startedAt: performance.now() });
+                          exitStatus: null, runStartedAt: null, runMs: null });
     say('Loading…');
     const config = (current = {
       canvas: noCanvas ? null : canvas,
@@ -110,6 +111,7 @@
       },
       onRuntimeInitialized() {
         page.state = 'running';
+        page.runStartedAt = performance.now();
         if (config.request.mode === 'live') say('Press any key to end the simulation.');
       },
       // Every end of the program passes here: main's end and exit() alike.
