@@ -10,19 +10,30 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 // The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
-int side(int d) { return drawOf(d - 1, 4); }
-int colour(int vari) { return drawOf(vari - 1, 13); }
-int createdEta(int eta) { return drawOf(eta - 10, newCar); }
-int respawnedEta(int eta) { return drawOf(eta - 1, newCar); }
+int drawOf(int value, int n) {
+    return (value * 32768 + n - 1) / n;
+}
+int side(int d) {
+    return drawOf(d - 1, 4);
+}
+int colour(int vari) {
+    return drawOf(vari - 1, 13);
+}
+int createdEta(int eta) {
+    return drawOf(eta - 10, newCar);
+}
+int respawnedEta(int eta) {
+    return drawOf(eta - 1, newCar);
+}
 
-void script(const std::vector<int>& results) { platform::randomSource().script(results); }
+void script(const std::vector<int>& results) {
+    platform::randomSource().script(results);
+}
 
 // All scripted draws were taken and no more: the generator (unseeded, as after srand(1)) is
 // still at its first result.
@@ -33,7 +44,8 @@ void expectScriptUsedUp() {
 
 int queued() {
     int sum = 0;
-    for (const auto& lanes : queue) sum += lanes[0] + lanes[1];
+    for (const auto& lanes : queue)
+        sum += lanes[0] + lanes[1];
     return sum;
 }
 
@@ -70,7 +82,7 @@ constexpr std::array<Admission, 16> admissions{{
 constexpr std::array<std::array<int, 2>, 4> limits{{{8, 8}, {6, 6}, {8, 8}, {6, 6}}};
 
 class Admit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::installHeadless(0);
         testing_support::resetSystemGlobals();
@@ -145,7 +157,8 @@ TEST_F(Admit, CountdownRanges) {
         int r;
         int created, respawned;
     };
-    for (const Case& c : std::array<Case, 3>{{{0, 10, 1}, {16384, 1010, 1001}, {32767, 2009, 2000}}}) {
+    for (const Case& c :
+         std::array<Case, 3>{{{0, 10, 1}, {16384, 1010, 1001}, {32767, 2009, 2000}}}) {
         testing_support::resetSystemGlobals();
         script({0, 0, 0, c.r});
         biili car;
@@ -160,18 +173,26 @@ TEST_F(Admit, CountdownRanges) {
 // stay, and the new pair may lie on another arm.
 TEST_F(Admit, FullLaneRedrawsThePairOnly) {
     struct Lane {
-        int dir1, dir2;   // a pair for the lane
+        int dir1, dir2;       // a pair for the lane
         int redraw1, redraw2; // the second draw, a lane with room
-        int side, lane;   // where the second draw is admitted
+        int side, lane;       // where the second draw is admitted
     };
     constexpr std::array<Lane, 8> lanes{{
-        {1, 3, 2, 4, 1, 1}, {1, 1, 3, 1, 2, 1}, {2, 4, 1, 3, 0, 1}, {2, 2, 4, 2, 3, 1},
-        {3, 1, 4, 4, 3, 0}, {3, 3, 1, 2, 0, 1}, {4, 2, 2, 1, 1, 0}, {4, 4, 3, 2, 2, 0},
+        {1, 3, 2, 4, 1, 1},
+        {1, 1, 3, 1, 2, 1},
+        {2, 4, 1, 3, 0, 1},
+        {2, 2, 4, 2, 3, 1},
+        {3, 1, 4, 4, 3, 0},
+        {3, 3, 1, 2, 0, 1},
+        {4, 2, 2, 1, 1, 0},
+        {4, 4, 3, 2, 2, 0},
     }};
     for (const Lane& l : lanes) {
         const Admission& full = admissions[static_cast<std::size_t>((l.dir1 - 1) * 4 + l.dir2 - 1)];
-        const int limit = limits[static_cast<std::size_t>(full.side)][static_cast<std::size_t>(full.lane)];
-        SCOPED_TRACE(testing::Message() << "lane of " << l.dir1 << "->" << l.dir2 << ", limit " << limit);
+        const int limit =
+            limits[static_cast<std::size_t>(full.side)][static_cast<std::size_t>(full.lane)];
+        SCOPED_TRACE(testing::Message()
+                     << "lane of " << l.dir1 << "->" << l.dir2 << ", limit " << limit);
 
         // One place left: admitted, the lane is full afterwards.
         testing_support::resetSystemGlobals();
@@ -184,7 +205,8 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
         // Full: one redraw, the full lane keeps its count.
         testing_support::resetSystemGlobals();
         queue[full.side][full.lane] = static_cast<std::int16_t>(limit);
-        script({side(l.dir1), side(l.dir2), colour(9), createdEta(777), side(l.redraw1), side(l.redraw2)});
+        script({side(l.dir1), side(l.dir2), colour(9), createdEta(777), side(l.redraw1),
+                side(l.redraw2)});
         platform::randomSource().seed(1);
         const biili car;
         EXPECT_EQ(queue[full.side][full.lane], limit);
@@ -198,9 +220,9 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
 }
 
 TEST_F(Admit, RedrawsRepeatUntilALaneHasRoom) {
-    queue[1][1] = 6; // south straight/right
-    queue[0][0] = 8; // west left-turn
-    queue[3][0] = 6; // north left-turn
+    queue[1][1] = 6;                                       // south straight/right
+    queue[0][0] = 8;                                       // west left-turn
+    queue[3][0] = 6;                                       // north left-turn
     script({side(2), side(3), colour(2), respawnedEta(50), // full
             side(1), side(1),                              // full
             side(4), side(3),                              // full
@@ -231,7 +253,8 @@ TEST_F(Admit, RedrawsRepeatUntilALaneHasRoom) {
 // Start-up admits all thirty cars, whatever the seed: the counters add up to 30 and stay
 // within their limits.
 TEST_F(Admit, ThirtyCarsAtStartUp) {
-    for (const std::time_t seed : {std::time_t{0}, std::time_t{1000}, std::time_t{65535}, std::time_t{1234567}}) {
+    for (const std::time_t seed :
+         {std::time_t{0}, std::time_t{1000}, std::time_t{65535}, std::time_t{1234567}}) {
         auto rig = platform::installHeadless(seed);
         testing_support::resetSystemGlobals();
         rig.display.pressKey();

@@ -112,8 +112,10 @@ TEST_F(Graphics, GetpixelReadsWhatWasDrawn) {
         bar(colour, 4, colour, 4);
     }
     for (int colour = 0; colour < 16; ++colour)
-        for (int y : {0, 2, 4}) EXPECT_EQ(getpixel(colour, y), static_cast<unsigned>(colour)) << colour;
-    for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{{{-1, 0}, {640, 0}, {0, -1}, {0, 480}}})
+        for (int y : {0, 2, 4})
+            EXPECT_EQ(getpixel(colour, y), static_cast<unsigned>(colour)) << colour;
+    for (const auto& [x, y] :
+         std::array<std::pair<int, int>, 4>{{{-1, 0}, {640, 0}, {0, -1}, {0, 480}}})
         EXPECT_EQ(getpixel(x, y), 0u);
 }
 
@@ -153,7 +155,8 @@ TEST_F(Graphics, FillpolyOutlinesInTheCurrentColourBarAndEllipseAsDocumented) {
 
     bar(30, 10, 32, 12); // no outline
     for (int x = 30; x <= 32; ++x)
-        for (int y = 10; y <= 12; ++y) EXPECT_EQ(getpixel(x, y), static_cast<unsigned>(BLUE));
+        for (int y = 10; y <= 12; ++y)
+            EXPECT_EQ(getpixel(x, y), static_cast<unsigned>(BLUE));
     EXPECT_EQ(litPixels(screen()), 11 * 11 + 9);
 
     fillellipse(50, 50, 2, 2); // the centre in the fill colour, the edge around it
@@ -169,14 +172,16 @@ TEST_F(Graphics, FillpolyOutlinesInTheCurrentColourBarAndEllipseAsDocumented) {
 // at every heading and at places on and beyond the screen edges.
 TEST_F(Graphics, BodyErasedByBlackRefillLeavesNothing) {
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    const std::array<std::pair<int, int>, 6> centres{{{320, 240}, {-27, 240}, {666, 190}, {263, -13}, {377, 492}, {5, 474}}};
+    const std::array<std::pair<int, int>, 6> centres{
+        {{320, 240}, {-27, 240}, {666, 190}, {263, -13}, {377, 492}, {5, 474}}};
     for (const auto& [x, y] : centres) {
         for (int heading = 0; heading <= 360; ++heading) {
             std::array<std::int16_t, 8> corner{};
             const std::array<int, 4> directions{-30, 30, 150, 210};
             for (std::size_t i = 0; i < 4; ++i) {
                 corner[2 * i] = static_cast<std::int16_t>(calcX(x, heading + directions[i], 14));
-                corner[2 * i + 1] = static_cast<std::int16_t>(calcY(y, heading + directions[i], 14));
+                corner[2 * i + 1] =
+                    static_cast<std::int16_t>(calcY(y, heading + directions[i], 14));
             }
             setcolor(13);
             setfillstyle(SOLID_FILL, 13);
@@ -184,7 +189,8 @@ TEST_F(Graphics, BodyErasedByBlackRefillLeavesNothing) {
             setcolor(BLACK);
             setfillstyle(SOLID_FILL, BLACK);
             fillpoly(4, corner);
-            ASSERT_EQ(litPixels(screen()), 0) << "centre " << x << "," << y << " heading " << heading;
+            ASSERT_EQ(litPixels(screen()), 0)
+                << "centre " << x << "," << y << " heading " << heading;
         }
     }
 }
@@ -197,7 +203,8 @@ TEST_F(Graphics, OnlyFillpolyChargesTime) {
     fillellipse(100, 100, 50, 50);
     putpixel(1, 1, 1);
     EXPECT_EQ(clock().elapsed().count(), 0);
-    for (int i = 0; i < 4; ++i) fillpoly(3, triangle);
+    for (int i = 0; i < 4; ++i)
+        fillpoly(3, triangle);
     EXPECT_EQ(clock().elapsed().count(), 1000) << "0.25 ms a polygon";
 }
 

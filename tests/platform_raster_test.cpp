@@ -33,7 +33,8 @@ Pixels lit(const Screen& s) {
 Pixels rect(int x0, int y0, int x1, int y1) {
     Pixels out;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) out.insert({x, y});
+        for (int x = x0; x <= x1; ++x)
+            out.insert({x, y});
     return out;
 }
 
@@ -61,7 +62,8 @@ struct Guarded {
     }
     bool guardsIntact() const {
         const auto ok = [](std::uint8_t b) { return b == guard; };
-        return std::all_of(before.begin(), before.end(), ok) && std::all_of(after.begin(), after.end(), ok);
+        return std::all_of(before.begin(), before.end(), ok) &&
+               std::all_of(after.begin(), after.end(), ok);
     }
 };
 
@@ -82,7 +84,10 @@ TEST(RasterLine, SmallCases) {
         {"diagonal", {3, 3}, {0, 0}, thin, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {"thick horizontal: one pixel above and below", {1, 3}, {4, 3}, thick, rect(1, 2, 4, 4)},
         {"thick vertical: one pixel left and right", {3, 1}, {3, 3}, thick, rect(2, 1, 4, 3)},
-        {"thick diagonal widens across its major axis (x)", {5, 5}, {7, 7}, thick,
+        {"thick diagonal widens across its major axis (x)",
+         {5, 5},
+         {7, 7},
+         thick,
          {{5, 4}, {5, 5}, {5, 6}, {6, 5}, {6, 6}, {6, 7}, {7, 6}, {7, 7}, {7, 8}}},
         {"thick single point", {9, 9}, {9, 9}, thick, rect(9, 8, 9, 10)},
     };
@@ -105,7 +110,8 @@ TEST(RasterLine, EndPointsIncludedAndPixelsOnTheIdealLine) {
         const Pixels pixels = lit(*s);
         const int dx = b.x - a.x, dy = b.y - a.y;
         const int steps = std::max(std::abs(dx), std::abs(dy));
-        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(steps) + 1) << a.x << "," << a.y << " " << b.x << "," << b.y;
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(steps) + 1)
+            << a.x << "," << a.y << " " << b.x << "," << b.y;
         EXPECT_TRUE(pixels.count({a.x, a.y}) && pixels.count({b.x, b.y}));
         for (const auto& [x, y] : pixels) {
             if (steps == 0) break;
@@ -113,7 +119,8 @@ TEST(RasterLine, EndPointsIncludedAndPixelsOnTheIdealLine) {
             const double off = std::abs(dx) >= std::abs(dy)
                                    ? std::abs(y - (a.y + static_cast<double>(dy) * (x - a.x) / dx))
                                    : std::abs(x - (a.x + static_cast<double>(dx) * (y - a.y) / dy));
-            EXPECT_LE(off, 0.5) << "(" << x << "," << y << ") on " << a.x << "," << a.y << " " << b.x << "," << b.y;
+            EXPECT_LE(off, 0.5) << "(" << x << "," << y << ") on " << a.x << "," << a.y << " "
+                                << b.x << "," << b.y;
         }
     }
 }
@@ -125,7 +132,8 @@ TEST(RasterLine, PatternStartsAtTheFirstEndPointEvenWhenItIsClipped) {
     struct Case {
         Point from, to;
         int y;
-        int stepOfX0; // pattern step at x = 0 (the step grows with x) or, drawn leftwards, at x = 39
+        int stepOfX0; // pattern step at x = 0 (the step grows with x) or, drawn leftwards, at x =
+                      // 39
         bool leftwards;
     };
     const std::array<Case, 3> cases{{
@@ -154,7 +162,8 @@ TEST(RasterPolygon, FillsInteriorAndEdges) {
     fillPolygon(*s, triangle, 9);
     Pixels expected;
     for (int y = 0; y <= 8; ++y)
-        for (int x = 0; x + y <= 8; ++x) expected.insert({x, y});
+        for (int x = 0; x + y <= 8; ++x)
+            expected.insert({x, y});
     EXPECT_EQ(lit(*s), expected);
 }
 
@@ -164,7 +173,8 @@ std::vector<std::array<Point, 4>> seededQuads() {
     std::vector<std::array<Point, 4>> quads;
     for (int n = 0; n < 300; ++n) {
         std::array<Point, 4> q;
-        for (Point& p : q) p = {coordinate(rng), coordinate(rng) * 3 / 4};
+        for (Point& p : q)
+            p = {coordinate(rng), coordinate(rng) * 3 / 4};
         quads.push_back(q);
     }
     return quads;
@@ -176,7 +186,8 @@ TEST(RasterPolygon, EdgesLieInsideTheFillAndBlackRefillLeavesNothing) {
         auto fill = std::make_unique<Screen>();
         auto edges = std::make_unique<Screen>();
         fillPolygon(*fill, q, 5);
-        for (std::size_t i = 0; i < q.size(); ++i) drawLine(*edges, q[i], q[(i + 1) % q.size()], thin);
+        for (std::size_t i = 0; i < q.size(); ++i)
+            drawLine(*edges, q[i], q[(i + 1) % q.size()], thin);
         EXPECT_TRUE(covers(*fill, *edges));
         fillPolygon(*fill, q, 0);
         EXPECT_TRUE(blank(*fill));
@@ -211,7 +222,8 @@ TEST(RasterEllipse, TurnSignalDotsStayInsideTheBodyAtEveryHeading) {
         fillPolygon(*bodyScreen, body, 4);
         for (int dot : {-26, 206, 26, 154}) {
             auto dotScreen = std::make_unique<Screen>();
-            fillEllipse(*dotScreen, {calcX(cx, heading + dot, 12), calcY(cy, heading + dot, 12)}, 1, 1, 14, 14);
+            fillEllipse(*dotScreen, {calcX(cx, heading + dot, 12), calcY(cy, heading + dot, 12)}, 1,
+                        1, 14, 14);
             EXPECT_FALSE(blank(*dotScreen));
             EXPECT_TRUE(covers(*bodyScreen, *dotScreen)) << "heading " << heading << " dot " << dot;
         }
@@ -244,16 +256,46 @@ TEST(RasterClipping, FarOutsideTheScreen) {
         Lit expected;
     };
     const std::vector<Case> cases{
-        {"line across a row", [](Screen& s) { drawLine(s, {lo, 7}, {hi, 7}, thin); }, [](int, int y) { return y == 7; }},
-        {"line down a column, upwards", [](Screen& s) { drawLine(s, {5, hi}, {5, lo}, thin); }, [](int x, int) { return x == 5; }},
-        {"thick line across a row", [](Screen& s) { drawLine(s, {hi, 0}, {lo, 0}, thick); }, [](int, int y) { return y <= 1; }},
-        {"diagonal of slope 1", [](Screen& s) { drawLine(s, {lo, lo}, {hi, hi}, thin); }, [](int x, int y) { return x == y; }},
-        {"thick diagonal", [](Screen& s) { drawLine(s, {lo, lo}, {hi, hi}, thick); }, [](int x, int y) { return std::abs(x - y) <= 1; }},
-        {"line wholly off the screen", [](Screen& s) { drawLine(s, {lo, lo}, {hi, -2}, thick); }, none},
-        {"line off the right edge", [](Screen& s) { drawLine(s, {640, lo}, {hi, hi}, thick); }, none},
+        {"line across a row",
+         [](Screen& s) {
+             drawLine(s, {lo, 7}, {hi, 7}, thin);
+         },
+         [](int, int y) { return y == 7; }},
+        {"line down a column, upwards",
+         [](Screen& s) {
+             drawLine(s, {5, hi}, {5, lo}, thin);
+         },
+         [](int x, int) { return x == 5; }},
+        {"thick line across a row",
+         [](Screen& s) {
+             drawLine(s, {hi, 0}, {lo, 0}, thick);
+         },
+         [](int, int y) { return y <= 1; }},
+        {"diagonal of slope 1",
+         [](Screen& s) {
+             drawLine(s, {lo, lo}, {hi, hi}, thin);
+         },
+         [](int x, int y) { return x == y; }},
+        {"thick diagonal",
+         [](Screen& s) {
+             drawLine(s, {lo, lo}, {hi, hi}, thick);
+         },
+         [](int x, int y) { return std::abs(x - y) <= 1; }},
+        {"line wholly off the screen",
+         [](Screen& s) {
+             drawLine(s, {lo, lo}, {hi, -2}, thick);
+         },
+         none},
+        {"line off the right edge",
+         [](Screen& s) {
+             drawLine(s, {640, lo}, {hi, hi}, thick);
+         },
+         none},
         // The pattern's phase at x = 0 is step 2^31, a multiple of 16.
         {"thick dashed line just above the screen",
-         [](Screen& s) { drawLine(s, {lo, -1}, {hi, -1}, Pen{7, 0xF8F8, Thickness::thick}); },
+         [](Screen& s) {
+             drawLine(s, {lo, -1}, {hi, -1}, Pen{7, 0xF8F8, Thickness::thick});
+         },
          [](int x, int y) { return y == 0 && x % 8 < 5; }},
         {"polygon covering the screen",
          [](Screen& s) {
@@ -267,12 +309,36 @@ TEST(RasterClipping, FarOutsideTheScreen) {
              fillPolygon(s, p, 3);
          },
          none},
-        {"ellipse larger than the screen", [](Screen& s) { fillEllipse(s, {320, 240}, hi, lo, 3, 3); }, all},
-        {"ellipse reaching x = -1", [](Screen& s) { fillEllipse(s, {lo, 240}, hi, hi, 3, 3); }, none},
-        {"ellipse far away", [](Screen& s) { fillEllipse(s, {hi, hi}, 1, 1, 3, 3); }, none},
-        {"flat ellipse across a row", [](Screen& s) { fillEllipse(s, {0, 9}, hi, 0, 3, 3); }, [](int, int y) { return y == 9; }},
-        {"rectangle covering the screen", [](Screen& s) { fillRect(s, {lo, hi}, {hi, lo}, 3); }, all},
-        {"rectangle beside the screen", [](Screen& s) { fillRect(s, {lo, lo}, {hi, -1}, 3); }, none},
+        {"ellipse larger than the screen",
+         [](Screen& s) {
+             fillEllipse(s, {320, 240}, hi, lo, 3, 3);
+         },
+         all},
+        {"ellipse reaching x = -1",
+         [](Screen& s) {
+             fillEllipse(s, {lo, 240}, hi, hi, 3, 3);
+         },
+         none},
+        {"ellipse far away",
+         [](Screen& s) {
+             fillEllipse(s, {hi, hi}, 1, 1, 3, 3);
+         },
+         none},
+        {"flat ellipse across a row",
+         [](Screen& s) {
+             fillEllipse(s, {0, 9}, hi, 0, 3, 3);
+         },
+         [](int, int y) { return y == 9; }},
+        {"rectangle covering the screen",
+         [](Screen& s) {
+             fillRect(s, {lo, hi}, {hi, lo}, 3);
+         },
+         all},
+        {"rectangle beside the screen",
+         [](Screen& s) {
+             fillRect(s, {lo, lo}, {hi, -1}, 3);
+         },
+         none},
     };
     for (const Case& c : cases) {
         auto g = std::make_unique<Guarded>();
@@ -280,7 +346,8 @@ TEST(RasterClipping, FarOutsideTheScreen) {
         EXPECT_TRUE(g->guardsIntact()) << c.name;
         long wrong = 0;
         for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x) wrong += (g->screen.at(x, y) != 0) != c.expected(x, y);
+            for (int x = 0; x < screenWidth; ++x)
+                wrong += (g->screen.at(x, y) != 0) != c.expected(x, y);
         EXPECT_EQ(wrong, 0) << c.name;
     }
 }

@@ -16,19 +16,28 @@ namespace {
 TEST(Random, ClassicSequence) {
     platform::installHeadless(0);
     constexpr std::array<int, 5> first{346, 130, 10982, 1090, 11656};
-    for (int expected : first) EXPECT_EQ(dos::rand(), expected) << "unseeded, as after srand(1)";
+    for (int expected : first)
+        EXPECT_EQ(dos::rand(), expected) << "unseeded, as after srand(1)";
     dos::srand(7);
     dos::srand(1);
-    for (int expected : first) EXPECT_EQ(dos::rand(), expected) << "srand(1)";
+    for (int expected : first)
+        EXPECT_EQ(dos::rand(), expected) << "srand(1)";
 }
 
 TEST(Random, ScaledInThirtyTwoBits) {
     struct Case {
         int r, n, expected;
     };
-    constexpr std::array<Case, 11> cases{{{0, 4, 0}, {8191, 4, 0}, {8192, 4, 1}, {32767, 4, 3},
-                                          {2520, 13, 0}, {2521, 13, 1}, {32767, 13, 12},
-                                          {16, 2000, 0}, {17, 2000, 1}, {16384, 2000, 1000},
+    constexpr std::array<Case, 11> cases{{{0, 4, 0},
+                                          {8191, 4, 0},
+                                          {8192, 4, 1},
+                                          {32767, 4, 3},
+                                          {2520, 13, 0},
+                                          {2521, 13, 1},
+                                          {32767, 13, 12},
+                                          {16, 2000, 0},
+                                          {17, 2000, 1},
+                                          {16384, 2000, 1000},
                                           {32767, 2000, 1999}}};
     platform::installHeadless(0);
     for (const Case& c : cases) {
@@ -67,14 +76,15 @@ TEST_F(Keyboard, KbhitNeverConsumesGetchTakes) {
 TEST_F(Keyboard, EveryKbhitIsAFrameBoundary) {
     int seen = 0;
     platform::setFrameObserver([&] { ++seen; });
-    for (int i = 0; i < 3; ++i) dos::kbhit();
+    for (int i = 0; i < 3; ++i)
+        dos::kbhit();
     EXPECT_EQ(seen, 3);
     EXPECT_EQ(platform::callCounts().frames, 3);
     EXPECT_EQ(display().framesDone(), 2) << "the first boundary comes before the first frame";
 }
 
 class VirtualTime : public testing_support::HeadlessTest {
-protected:
+  protected:
     VirtualTime() : HeadlessTest(5000) {}
 };
 
@@ -87,7 +97,8 @@ TEST_F(VirtualTime, AdvancesOnlyByWhatIsCharged) {
     dos::delay(1);
     EXPECT_EQ(dos::time(nullptr), 5001);
     EXPECT_EQ(clock().elapsed().count(), 1'000'000);
-    for (int i = 0; i < 100; ++i) dos::kbhit(); // a boundary charges nothing
+    for (int i = 0; i < 100; ++i)
+        dos::kbhit(); // a boundary charges nothing
     EXPECT_EQ(clock().elapsed().count(), 1'000'000);
     EXPECT_EQ(dos::difftime(5003, 5001), 2.0);
     EXPECT_EQ(dos::difftime(5001, 5003), -2.0);
@@ -95,8 +106,8 @@ TEST_F(VirtualTime, AdvancesOnlyByWhatIsCharged) {
 
 TEST_F(VirtualTime, SetMovesEitherWayAndKeepsTheFraction) {
     dos::delay(300);
-    for (const std::time_t target : {std::time_t{5100}, std::time_t{5050}, std::time_t{4990}, std::time_t{3},
-                                     std::time_t{-7}, std::time_t{5000}}) {
+    for (const std::time_t target : {std::time_t{5100}, std::time_t{5050}, std::time_t{4990},
+                                     std::time_t{3}, std::time_t{-7}, std::time_t{5000}}) {
         clock().set(target);
         EXPECT_EQ(dos::time(nullptr), target);
         dos::delay(699);

@@ -19,7 +19,8 @@ using platform::Screen;
 
 void fill(Screen& s, int x0, int y0, int x1, int y1, std::uint8_t colour) {
     for (int y = std::max(y0, 0); y <= std::min(y1, 479); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, 639); ++x) s.at(x, y) = colour;
+        for (int x = std::max(x0, 0); x <= std::min(x1, 639); ++x)
+            s.at(x, y) = colour;
 }
 
 // The road picture, built from its geometry: thick lines cover their own row or column and
@@ -59,13 +60,14 @@ std::string differences(const Screen& expected, const Screen& actual) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (expected.at(x, y) != actual.at(x, y) && ++count <= 8)
-                out << " (" << x << ", " << y << ") " << int{expected.at(x, y)} << "->" << int{actual.at(x, y)};
+                out << " (" << x << ", " << y << ") " << int{expected.at(x, y)} << "->"
+                    << int{actual.at(x, y)};
     if (count == 0) return {};
     return std::to_string(count) + " pixels differ:" + out.str();
 }
 
 class Road : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         drawRoad();
@@ -78,15 +80,24 @@ TEST_F(Road, EdgeCases) {
         unsigned colour;
     };
     constexpr std::array<Probe, 6> probes{{
-        {100, 165, 15}, {100, 215, 8}, {349, 100, 8}, {320, 100, 0}, {320, 240, 0}, {639, 165, 15},
+        {100, 165, 15},
+        {100, 215, 8},
+        {349, 100, 8},
+        {320, 100, 0},
+        {320, 240, 0},
+        {639, 165, 15},
     }};
-    for (const Probe& p : probes) EXPECT_EQ(getpixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+    for (const Probe& p : probes)
+        EXPECT_EQ(getpixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
     for (int y = 0; y < 480; ++y)
-        for (int x : {263, 320, 377}) ASSERT_EQ(getpixel(x, y), 0u) << "centre line x " << x << " at y " << y;
+        for (int x : {263, 320, 377})
+            ASSERT_EQ(getpixel(x, y), 0u) << "centre line x " << x << " at y " << y;
     for (int x = 0; x < 640; ++x)
-        for (int y : {190, 240, 290}) ASSERT_EQ(getpixel(x, y), 0u) << "centre line y " << y << " at x " << x;
+        for (int y : {190, 240, 290})
+            ASSERT_EQ(getpixel(x, y), 0u) << "centre line y " << y << " at x " << x;
     for (int y = 167; y <= 313; ++y)
-        for (int x = 236; x <= 404; ++x) ASSERT_EQ(getpixel(x, y), 0u) << "crossing area " << x << ", " << y;
+        for (int x = 236; x <= 404; ++x)
+            ASSERT_EQ(getpixel(x, y), 0u) << "crossing area " << x << ", " << y;
 }
 
 TEST_F(Road, WholePicture) {
@@ -100,12 +111,14 @@ TEST(StartUpScreen, RoadAndLampsOnly) {
     auto rig = platform::installHeadless(3000);
     testing_support::resetSystemGlobals();
     auto expected = expectedRoad();
-    for (const auto& [axis, values] : {std::pair{1, std::array{2, -1, -1}}, std::pair{2, std::array{-1, -1, 2}}})
+    for (const auto& [axis, values] :
+         {std::pair{1, std::array{2, -1, -1}}, std::pair{2, std::array{-1, -1, 2}}})
         for (int head = 0; head < 2; ++head)
             for (int m = 0; m < 3; ++m)
                 for (int lamp = 0; lamp < 3; ++lamp) {
                     const auto l = testing_support::lampAt(axis, head, m, lamp);
-                    const int colour = (*testing_support::aspectColours(values[static_cast<std::size_t>(m)]))[static_cast<std::size_t>(lamp)];
+                    const int colour = (*testing_support::aspectColours(
+                        values[static_cast<std::size_t>(m)]))[static_cast<std::size_t>(lamp)];
                     fill(*expected, l.x, l.y, l.x + 2, l.y + 2, static_cast<std::uint8_t>(colour));
                 }
     std::string seen = "not reached";

@@ -19,7 +19,7 @@ using testing_support::lampAt;
 constexpr std::uint8_t background = 9; // stands for whatever was there before
 
 class Lamps : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         screen().pixels.fill(background);
@@ -37,23 +37,26 @@ protected:
                     const auto l = lampAt(axis, head, m, lamp);
                     for (int dy = 0; dy < 3; ++dy)
                         for (int dx = 0; dx < 3; ++dx)
-                            s->at(l.x + dx, l.y + dy) = static_cast<std::uint8_t>((*colours)[static_cast<std::size_t>(lamp)]);
+                            s->at(l.x + dx, l.y + dy) = static_cast<std::uint8_t>(
+                                (*colours)[static_cast<std::size_t>(lamp)]);
                 }
         }
         return s;
     }
     void check(int axis, const std::array<int, 3>& values) {
-        SCOPED_TRACE(testing::Message() << "drawLights(" << axis << ", " << values[0] << ", " << values[1] << ", "
-                                        << values[2] << ")");
+        SCOPED_TRACE(testing::Message() << "drawLights(" << axis << ", " << values[0] << ", "
+                                        << values[1] << ", " << values[2] << ")");
         screen().pixels.fill(background);
         const auto before = platform::callCounts();
         drawLights(axis, values[0], values[1], values[2]);
         const auto want = expected(axis, values);
         long differ = 0;
-        for (std::size_t i = 0; i < want->pixels.size(); ++i) differ += screen().pixels[i] != want->pixels[i];
+        for (std::size_t i = 0; i < want->pixels.size(); ++i)
+            differ += screen().pixels[i] != want->pixels[i];
         EXPECT_EQ(differ, 0);
         int drawn = 0;
-        for (int v : values) drawn += aspectColours(v) ? 1 : 0;
+        for (int v : values)
+            drawn += aspectColours(v) ? 1 : 0;
         EXPECT_EQ(platform::callCounts().bar - before.bar, 6 * drawn);
         EXPECT_EQ(platform::callCounts().setfillstyle - before.setfillstyle, 3 * drawn);
     }
@@ -63,10 +66,17 @@ protected:
 // movement drawn in another's lamps shows.
 TEST_F(Lamps, EveryLampOfBothAxesForEachAspect) {
     constexpr std::array<std::array<int, 3>, 7> triples{{
-        {-1, 1, 2}, {1, 2, 3}, {2, 3, -1}, {3, -1, 1}, {0, -5, 2}, {3, 3, 3}, {-1, -1, -1},
+        {-1, 1, 2},
+        {1, 2, 3},
+        {2, 3, -1},
+        {3, -1, 1},
+        {0, -5, 2},
+        {3, 3, 3},
+        {-1, -1, -1},
     }};
     for (int axis : {1, 2})
-        for (const auto& t : triples) check(axis, t);
+        for (const auto& t : triples)
+            check(axis, t);
 }
 
 // Above 3 a movement's lamps stay as they were, in both heads; the others are drawn.
@@ -85,9 +95,9 @@ TEST_F(Lamps, OtherAxesDrawNothing) {
     for (int dir : {0, 3, -1, 4}) {
         drawLights(dir, 2, 2, 2);
         EXPECT_EQ(platform::callCounts().bar, 0) << dir;
-        EXPECT_TRUE(std::all_of(screen().pixels.begin(), screen().pixels.end(),
-                                [](std::uint8_t p) { return p == background; }))
-            << dir;
+        EXPECT_TRUE(std::all_of(screen().pixels.begin(), screen().pixels.end(), [](std::uint8_t p) {
+            return p == background;
+        })) << dir;
     }
 }
 

@@ -29,7 +29,8 @@ std::ostream& operator<<(std::ostream& os, const Groups& g) {
 }
 
 Groups current() {
-    return {west_to_north, west_to_east, west_to_south, south_to_west, south_to_north, south_to_east};
+    return {west_to_north, west_to_east,   west_to_south,
+            south_to_west, south_to_north, south_to_east};
 }
 
 void set(const Groups& g) {
@@ -74,7 +75,7 @@ constexpr std::time_t start = 100000;
 // Polls one at a time and reports which axes were redrawn: a marked pixel of each axis shows
 // whether its lamps were painted again; marks that were not painted over are restored.
 class Sequencer : public testing_support::HeadlessTest {
-protected:
+  protected:
     Sequencer() : HeadlessTest(start) {}
 
     void begin(const Groups& g, std::time_t phaseStart) {
@@ -92,7 +93,8 @@ protected:
 
     Poll poll() {
         constexpr std::uint8_t mark = 9;
-        const auto l1 = testing_support::lampAt(1, 0, 0, 0), l2 = testing_support::lampAt(2, 0, 0, 0);
+        const auto l1 = testing_support::lampAt(1, 0, 0, 0),
+                   l2 = testing_support::lampAt(2, 0, 0, 0);
         const std::uint8_t was1 = screen().at(l1.x, l1.y), was2 = screen().at(l2.x, l2.y);
         screen().at(l1.x, l1.y) = mark;
         screen().at(l2.x, l2.y) = mark;
@@ -112,7 +114,8 @@ protected:
         clock().set(seconds);
         constexpr std::int64_t second = 1'000'000;
         const std::int64_t fraction = (clock().elapsed().count() % second + second) % second;
-        if (fraction != 0) dos::delay(static_cast<unsigned>((second - fraction) / 1000)); // whole ms
+        if (fraction != 0)
+            dos::delay(static_cast<unsigned>((second - fraction) / 1000)); // whole ms
         clock().set(seconds);
         dos::delay(ms);
     }
@@ -130,10 +133,14 @@ TEST_F(Sequencer, TwoCyclesByTheClock) {
         const Poll p = poll();
         const Groups after = current();
         ASSERT_TRUE(lampsShowGroups(screen())) << "at " << dos::time(nullptr);
-        const bool axis1Changed = before.wn != after.wn || before.we != after.we || before.ws != after.ws;
-        const bool axis2Changed = before.sw != after.sw || before.sn != after.sn || before.se != after.se;
-        EXPECT_EQ(p.axis1, axis1Changed) << "at " << dos::time(nullptr) << " " << before << " -> " << after;
-        EXPECT_EQ(p.axis2, axis2Changed) << "at " << dos::time(nullptr) << " " << before << " -> " << after;
+        const bool axis1Changed =
+            before.wn != after.wn || before.we != after.we || before.ws != after.ws;
+        const bool axis2Changed =
+            before.sw != after.sw || before.sn != after.sn || before.se != after.se;
+        EXPECT_EQ(p.axis1, axis1Changed)
+            << "at " << dos::time(nullptr) << " " << before << " -> " << after;
+        EXPECT_EQ(p.axis2, axis2Changed)
+            << "at " << dos::time(nullptr) << " " << before << " -> " << after;
         EXPECT_EQ(p.bars, 18 * (int{p.axis1} + int{p.axis2}));
         EXPECT_EQ(time2, dos::time(nullptr));
         if (before == after) continue;
@@ -217,7 +224,8 @@ TEST_F(Sequencer, ClockSetBackWaitsForTheFullDurationAgain) {
 }
 
 TEST_F(Sequencer, NoLeadingGroupLitOnlyUpdatesTime2) {
-    for (const Groups& g : {Groups{-1, -1, -1, -1, -1, -1}, Groups{0, 0, 2, 0, 0, 2}, Groups{4, 4, 1, 4, 4, 1}}) {
+    for (const Groups& g :
+         {Groups{-1, -1, -1, -1, -1, -1}, Groups{0, 0, 2, 0, 0, 2}, Groups{4, 4, 1, 4, 4, 1}}) {
         begin(g, start);
         at(start + 1000);
         const Poll p = poll();
@@ -230,13 +238,13 @@ TEST_F(Sequencer, NoLeadingGroupLitOnlyUpdatesTime2) {
 
 // Runs the whole program on a headless screen from `startSeconds` until the virtual clock has
 // passed `seconds` more, calling `each` at every frame boundary.
-template <typename Each>
-void runProgram(std::time_t startSeconds, int seconds, Each each) {
+template <typename Each> void runProgram(std::time_t startSeconds, int seconds, Each each) {
     auto rig = platform::installHeadless(startSeconds);
     testing_support::resetSystemGlobals();
     platform::setFrameObserver([&] {
         each(rig);
-        if (dos::time(nullptr) >= startSeconds + seconds && !rig.display.keyWaiting()) rig.display.pressKey();
+        if (dos::time(nullptr) >= startSeconds + seconds && !rig.display.keyWaiting())
+            rig.display.pressKey();
     });
     EXPECT_EQ(crossingMain(), 0);
 }

@@ -14,7 +14,9 @@
 namespace {
 
 // The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
+int drawOf(int value, int n) {
+    return (value * 32768 + n - 1) / n;
+}
 
 // Scripts the thirty cars' draws: every car straight on, spread over the four arms so that no
 // lane overflows (no redraws), with the given entry countdowns.
@@ -46,7 +48,7 @@ struct Boundary {
 };
 
 class Loop : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::time_t seed = 1000;
     platform::HeadlessRig rig = platform::installHeadless(seed);
     std::vector<Boundary> boundaries;
@@ -55,8 +57,13 @@ protected:
 
     void run(long frames) {
         platform::setFrameObserver([this] {
-            Boundary b{{}, qWait, loopView().lkm, platform::callCounts().fillpoly, rig.clock.elapsed().count()};
-            for (const biili& car : loopView().cars) b.etas.push_back(car.eta);
+            Boundary b{{},
+                       qWait,
+                       loopView().lkm,
+                       platform::callCounts().fillpoly,
+                       rig.clock.elapsed().count()};
+            for (const biili& car : loopView().cars)
+                b.etas.push_back(car.eta);
             boundaries.push_back(b);
         });
         rig.display.pressKeyAfterFrames(frames);
@@ -134,7 +141,8 @@ TEST_F(Loop, EntriesAreSpacedWithSeededTraffic) {
     std::vector<long> entries;
     for (long k = 1; k <= 4000; ++k) {
         int entered = 0;
-        for (int car = 0; car < maxCars; ++car) entered += eta(k - 1, car) > 0 && eta(k, car) == 0;
+        for (int car = 0; car < maxCars; ++car)
+            entered += eta(k - 1, car) > 0 && eta(k, car) == 0;
         EXPECT_LE(entered, 1) << "frame " << k;
         if (entered > 0) entries.push_back(k);
         EXPECT_GE(boundaries[static_cast<std::size_t>(k)].qWait, 0);
@@ -142,7 +150,8 @@ TEST_F(Loop, EntriesAreSpacedWithSeededTraffic) {
     }
     ASSERT_GT(entries.size(), 30u) << "respawned cars enter again";
     for (std::size_t n = 1; n < entries.size(); ++n)
-        EXPECT_GE(entries[n] - entries[n - 1], 20) << "entries in frames " << entries[n - 1] << " and " << entries[n];
+        EXPECT_GE(entries[n] - entries[n - 1], 20)
+            << "entries in frames " << entries[n - 1] << " and " << entries[n];
 }
 
 // The delay of each frame, read off the virtual clock between frame boundaries (0.25 ms a
@@ -150,20 +159,24 @@ TEST_F(Loop, EntriesAreSpacedWithSeededTraffic) {
 // from 0 to 21.
 TEST_F(Loop, PacingTable) {
     // Milliseconds by cars on the road, 0 to 20; none above.
-    constexpr std::array<int, 21> delayMs{11, 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1};
+    constexpr std::array<int, 21> delayMs{11, 11, 10, 10, 9, 9, 8, 8, 7, 7, 6,
+                                          6,  5,  5,  4,  4, 3, 3, 2, 2, 1};
     scriptCars(etasAll(10)); // one car enters every 20 frames from frame 10
     run(430);
     std::set<int> seen;
     for (long k = 1; k <= 430; ++k) {
         const Boundary& b = boundaries[static_cast<std::size_t>(k)];
-        const long delayMicros = b.elapsedMicros - boundaries[static_cast<std::size_t>(k - 1)].elapsedMicros -
+        const long delayMicros = b.elapsedMicros -
+                                 boundaries[static_cast<std::size_t>(k - 1)].elapsedMicros -
                                  250 * fillsIn(k);
         const int lkm = b.lkm;
-        const int ms = lkm < static_cast<int>(delayMs.size()) ? delayMs[static_cast<std::size_t>(lkm)] : 0;
+        const int ms =
+            lkm < static_cast<int>(delayMs.size()) ? delayMs[static_cast<std::size_t>(lkm)] : 0;
         EXPECT_EQ(delayMicros, 1000 * ms) << "frame " << k << ", lkm " << lkm;
         seen.insert(lkm);
     }
-    for (int lkm = 0; lkm <= 21; ++lkm) EXPECT_TRUE(seen.count(lkm)) << "no frame with lkm " << lkm;
+    for (int lkm = 0; lkm <= 21; ++lkm)
+        EXPECT_TRUE(seen.count(lkm)) << "no frame with lkm " << lkm;
 }
 
 } // namespace

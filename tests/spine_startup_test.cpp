@@ -29,7 +29,8 @@ namespace {
 
 int queued() {
     int sum = 0;
-    for (const auto& lanes : queue) sum += lanes[0] + lanes[1];
+    for (const auto& lanes : queue)
+        sum += lanes[0] + lanes[1];
     return sum;
 }
 
@@ -57,7 +58,8 @@ FirstBoundary startUp(std::time_t seconds) {
         line(0, 100, 20, 100);
         bool ok = true;
         for (int x = 0; x <= 20; ++x)
-            ok = ok && getpixel(x, 100) == WHITE && getpixel(x, 99) == BLACK && getpixel(x, 101) == BLACK;
+            ok = ok && getpixel(x, 100) == WHITE && getpixel(x, 99) == BLACK &&
+                 getpixel(x, 101) == BLACK;
         seen.thinSolidLine = ok;
     });
     rig.display.pressKey();
@@ -70,7 +72,8 @@ TEST(StartUp, SignalsInPhaseOneAndThirtyCarsAdmittedAndWaiting) {
     EXPECT_EQ(time1, 5000);
     EXPECT_EQ(west_to_north, 2);
     EXPECT_EQ(south_to_east, 2);
-    for (const int group : {west_to_east, west_to_south, south_to_west, south_to_north}) EXPECT_EQ(group, -1);
+    for (const int group : {west_to_east, west_to_south, south_to_west, south_to_north})
+        EXPECT_EQ(group, -1);
     EXPECT_TRUE(seen.lampsPhase1) << seen.lampsWhy;
     EXPECT_TRUE(seen.thinSolidLine);
     EXPECT_EQ(queued(), 30);
@@ -124,12 +127,14 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view v(*e);
-        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SDL_VIDEODRIVER="))
+        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
+            v.starts_with("SDL_VIDEODRIVER="))
             continue;
         env.emplace_back(v);
     }
     std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
+    for (auto& s : env)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
     std::string program = CROSSING_PROGRAM;
     std::array<char*, 2> argv{program.data(), nullptr};
@@ -151,7 +156,8 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     close(out[1]);
     if (input == Input::pipe) {
         // The write end stays open: the program must not wait for more than one byte.
-        if (write(in[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ADD_FAILURE();
+        if (write(in[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            ADD_FAILURE();
     }
     Outcome result;
     // A guard against a program that hangs, not a measurement.
@@ -176,13 +182,15 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     if (input == Input::pipe) {
         close(in[1]);
         ssize_t n = 0;
-        while ((n = read(in[0], buffer.data(), buffer.size())) > 0) result.leftInInput.append(buffer.data(), static_cast<std::size_t>(n));
+        while ((n = read(in[0], buffer.data(), buffer.size())) > 0)
+            result.leftInInput.append(buffer.data(), static_cast<std::size_t>(n));
         close(in[0]);
     }
     return result;
 }
 
-constexpr std::string_view failureText = "Graffat ei toimi...\nGraphics hardware not detected\nPaina jotain!";
+constexpr std::string_view failureText =
+    "Graffat ei toimi...\nGraphics hardware not detected\nPaina jotain!";
 
 TEST(StartUpFailure, ProgramWithoutDisplayEndsAtEndOfInput) {
     const Outcome o = runWithoutDisplay(Input::devNull, "");

@@ -22,8 +22,10 @@ struct Lamp {
 // 1 amber, 2 green.
 constexpr Lamp lampAt(int axis, int head, int movement, int lamp) {
     if (axis == 1)
-        return head == 0 ? Lamp{220 - 5 * lamp, 330 + 5 * movement} : Lamp{420 + 5 * lamp, 150 - 5 * movement};
-    return head == 0 ? Lamp{420 + 5 * movement, 330 + 5 * lamp} : Lamp{220 - 5 * movement, 150 - 5 * lamp};
+        return head == 0 ? Lamp{220 - 5 * lamp, 330 + 5 * movement}
+                         : Lamp{420 + 5 * lamp, 150 - 5 * movement};
+    return head == 0 ? Lamp{420 + 5 * movement, 330 + 5 * lamp}
+                     : Lamp{220 - 5 * movement, 150 - 5 * lamp};
 }
 
 // Colours of the red, amber and green lamp for a signal state; nothing above 3.
@@ -45,22 +47,23 @@ inline int lampColour(const platform::Screen& screen, Lamp lamp) {
 }
 
 // Both heads of the axis show the three states (each at most 3).
-inline ::testing::AssertionResult axisShows(const platform::Screen& screen, int axis, int left, int straight,
-                                            int right) {
+inline ::testing::AssertionResult axisShows(const platform::Screen& screen, int axis, int left,
+                                            int straight, int right) {
     const std::array<int, 3> values{left, straight, right};
     std::ostringstream wrong;
     for (int head = 0; head < 2; ++head)
         for (int m = 0; m < 3; ++m)
             for (int lamp = 0; lamp < 3; ++lamp) {
-                const int expected = (*aspectColours(values[static_cast<std::size_t>(m)]))[static_cast<std::size_t>(lamp)];
+                const int expected = (*aspectColours(
+                    values[static_cast<std::size_t>(m)]))[static_cast<std::size_t>(lamp)];
                 const int seen = lampColour(screen, lampAt(axis, head, m, lamp));
                 if (seen != expected)
-                    wrong << " head " << head << " movement " << m << " lamp " << lamp << ": " << seen
-                          << " instead of " << expected << ";";
+                    wrong << " head " << head << " movement " << m << " lamp " << lamp << ": "
+                          << seen << " instead of " << expected << ";";
             }
     if (wrong.str().empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "axis " << axis << " showing " << left << "/" << straight << "/"
-                                         << right << ":" << wrong.str();
+    return ::testing::AssertionFailure() << "axis " << axis << " showing " << left << "/"
+                                         << straight << "/" << right << ":" << wrong.str();
 }
 
 } // namespace testing_support
