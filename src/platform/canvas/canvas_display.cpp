@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // canvas_library.js
 extern "C" {
@@ -32,21 +33,26 @@ constexpr std::array<std::uint32_t, 16> canvasPalette = [] {
     return table;
 }();
 
-// The frame in canvas pixels. Static: 1.2 MB is no stack object, and the program has one
-// canvas.
-std::array<std::uint32_t, screenWidth * screenHeight> canvasPixels;
+// Shows screens on the page's canvas through its own buffer of canvas pixels (1.2 MB).
+class CanvasPainter {
+public:
+    CanvasPainter() : pixels_(static_cast<std::size_t>(screenWidth) * screenHeight) {}
 
-void present(const Screen& screen) {
-    for (std::size_t i = 0; i < screen.pixels.size(); ++i)
-        canvasPixels[i] = canvasPalette[screen.pixels[i] & 15];
-    crossing_canvas_present(canvasPixels.data(), screenWidth, screenHeight);
-}
+    void paint(const Screen& screen) {
+        for (std::size_t i = 0; i < screen.pixels.size(); ++i)
+            pixels_[i] = canvasPalette[screen.pixels[i] & 15];
+        crossing_canvas_present(pixels_.data(), screenWidth, screenHeight);
+    }
+
+private:
+    std::vector<std::uint32_t> pixels_;
+};
 
 class CanvasDisplay final : public Display {
 public:
     bool open() override { return crossing_canvas_open() != 0; }
     void close() override { crossing_canvas_close(); }
-    void frameDone(const Screen& screen) override { present(screen); }
+    void frameDone(const Screen& screen) override { painter_.paint(screen); }
     bool keyWaiting() override { return crossing_key_waiting() != 0; }
     int takeKey() override {
         int key = crossing_key_take();
@@ -56,6 +62,9 @@ public:
         }
         return key;
     }
+
+private:
+    CanvasPainter painter_;
 };
 
 } // namespace
@@ -63,7 +72,7 @@ public:
 std::unique_ptr<Display> makeCanvasDisplay() { return std::make_unique<CanvasDisplay>(); }
 
 void paintOnCanvas(const Screen& screen) {
-    if (crossing_canvas_open() != 0) present(screen);
+    if (crossing_canvas_open() != 0) CanvasPainter().paint(screen);
 }
 
 } // namespace platform
