@@ -25,7 +25,9 @@ int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 // Hundredths of a second on the running total, rounded to nearest.
-long centisAt(platform::Micros at) { return static_cast<long>((at.count() + 5000) / 10000); }
+long centisAt(platform::Micros at) {
+    return static_cast<long>((at.count() + 5000) / 10000);
+}
 
 struct Box {
     int left = width, top = height, right = -1, bottom = -1; // right and bottom inclusive
@@ -39,7 +41,8 @@ struct GifWriter::Encoder {
     std::array<GifPixelType, width> line{}; // giflib masks the line it is given in place
 
     void check(int status) const {
-        if (status == GIF_ERROR) throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(gif->Error));
+        if (status == GIF_ERROR)
+            throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(gif->Error));
     }
     ~Encoder() {
         if (gif != nullptr) EGifCloseFile(gif, nullptr);
@@ -51,11 +54,13 @@ GifWriter::GifWriter(std::FILE* out)
       pending_(std::make_unique<platform::Screen>()) {
     int error = 0;
     encoder_->gif = EGifOpen(out, writeToStream, &error);
-    if (encoder_->gif == nullptr) throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(error));
+    if (encoder_->gif == nullptr)
+        throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(error));
 
     std::array<GifColorType, platform::egaPalette.size()> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = {platform::egaPalette[i].r, platform::egaPalette[i].g, platform::egaPalette[i].b};
+        colours[i] = {platform::egaPalette[i].r, platform::egaPalette[i].g,
+                      platform::egaPalette[i].b};
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     if (map == nullptr) throw std::runtime_error("GIF encoder: out of memory");
     EGifSetGifVersion(encoder_->gif, true);
@@ -64,7 +69,8 @@ GifWriter::GifWriter(std::FILE* out)
     encoder_->check(status);
 
     // Loop for ever.
-    constexpr std::array<GifByteType, 11> application{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    constexpr std::array<GifByteType, 11> application{'N', 'E', 'T', 'S', 'C', 'A',
+                                                      'P', 'E', '2', '.', '0'};
     constexpr std::array<GifByteType, 3> loop{1, 0, 0};
     encoder_->check(EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE));
     encoder_->check(EGifPutExtensionBlock(encoder_->gif, application.size(), application.data()));
@@ -142,15 +148,19 @@ void GifWriter::writePending(int delayCentis) {
     control.TransparentColor = transparent;
     std::array<GifByteType, 4> extension{};
     EGifGCBToExtension(&control, extension.data());
-    encoder_->check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, extension.size(), extension.data()));
+    encoder_->check(
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, extension.size(), extension.data()));
 
     const int boxWidth = box.right - box.left + 1;
-    encoder_->check(EGifPutImageDesc(gif, box.left, box.top, boxWidth, box.bottom - box.top + 1, false, nullptr));
+    encoder_->check(EGifPutImageDesc(gif, box.left, box.top, boxWidth, box.bottom - box.top + 1,
+                                     false, nullptr));
     for (int y = box.top; y <= box.bottom; ++y) {
         for (int x = box.left; x <= box.right; ++x) {
             const std::uint8_t p = next.at(x, y);
             encoder_->line[static_cast<std::size_t>(x - box.left)] =
-                transparent != NO_TRANSPARENT_COLOR && p == shown.at(x, y) ? static_cast<GifPixelType>(transparent) : p;
+                transparent != NO_TRANSPARENT_COLOR && p == shown.at(x, y)
+                    ? static_cast<GifPixelType>(transparent)
+                    : p;
         }
         encoder_->check(EGifPutLine(gif, encoder_->line.data(), boxWidth));
     }

@@ -42,7 +42,10 @@ CLI::Validator wholeNumber(std::int64_t min, std::int64_t max) {
 
 CLI::Validator fileName() {
     return CLI::Validator(
-        [](const std::string& text) -> std::string { return text.empty() ? "empty file name" : ""; }, "");
+        [](const std::string& text) -> std::string {
+            return text.empty() ? "empty file name" : "";
+        },
+        "");
 }
 
 // CLI11 takes the next argument as an option's value even when it is another option
@@ -60,7 +63,8 @@ std::optional<std::string> missingValue(const CLI::App& app, int argc, char** ar
             if (equals + 1 == arg.size()) return name + " needs a value";
             continue;
         }
-        if (i + 1 == argc || std::string_view(argv[i + 1]).starts_with("--")) return name + " needs a value";
+        if (i + 1 == argc || std::string_view(argv[i + 1]).starts_with("--"))
+            return name + " needs a value";
         ++i;
     }
     return std::nullopt;
@@ -89,22 +93,29 @@ int main(int argc, char** argv) {
         ->check(wholeNumber(0, std::numeric_limits<std::int64_t>::max()))
         ->default_str(frames);
     app.add_option("--png", png, "The screen after the last frame, as an indexed PNG")
-        ->type_name("FILE")->check(fileName());
+        ->type_name("FILE")
+        ->check(fileName());
     CLI::Option* gifOption =
         app.add_option("--gif", gif, "Animated GIF of every K-th frame, timed by the virtual clock")
-            ->type_name("FILE")->check(fileName());
+            ->type_name("FILE")
+            ->check(fileName());
     app.add_option("--gif-every", gifEvery, "Frames per GIF frame")
         ->type_name("K")
         ->check(wholeNumber(1, std::numeric_limits<int>::max()))
         ->default_str(gifEvery)
         ->needs(gifOption);
-    app.add_option("--trace", trace, "CSV of every car in every frame")->type_name("FILE")->check(fileName());
-    app.add_option("--summary", summary, "Traffic summary as JSON")->type_name("FILE")->check(fileName());
+    app.add_option("--trace", trace, "CSV of every car in every frame")
+        ->type_name("FILE")
+        ->check(fileName());
+    app.add_option("--summary", summary, "Traffic summary as JSON")
+        ->type_name("FILE")
+        ->check(fileName());
     app.add_flag("--hash", options.printHash,
                  "Print the final screen's frame hash (FNV-1a 64 of the palette indices)");
 
     try {
-        if (const auto missing = missingValue(app, argc, argv)) throw CLI::ArgumentMismatch(*missing);
+        if (const auto missing = missingValue(app, argc, argv))
+            throw CLI::ArgumentMismatch(*missing);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);

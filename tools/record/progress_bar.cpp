@@ -35,6 +35,8 @@ void ProgressBar::finish() {
     std::fflush(out_);
 }
 
-bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+bool isTerminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
+}
 
 } // namespace recording

@@ -30,8 +30,7 @@ std::optional<AtomicFile> openIf(const std::optional<std::filesystem::path>& pat
 }
 
 // An encoder failure is reported against the file it was writing.
-template <typename Write>
-void writing(const AtomicFile& file, Write write) {
+template <typename Write> void writing(const AtomicFile& file, Write write) {
     try {
         write();
     } catch (const FileError&) {

@@ -6,7 +6,7 @@
 
 // What one recording run makes.
 struct RecordOptions {
-    std::uint32_t seed = 1;    // the virtual clock's start, in seconds
+    std::uint32_t seed = 1; // the virtual clock's start, in seconds
     std::int64_t frames = 3000;
     std::optional<std::filesystem::path> png;
     std::optional<std::filesystem::path> gif;

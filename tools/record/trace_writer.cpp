@@ -9,7 +9,7 @@ namespace {
 
 // Builds one row in a fixed buffer: a trace of a long run has millions of rows.
 class Row {
-public:
+  public:
     void number(std::int64_t value) {
         separate();
         end_ = std::to_chars(end_, buffer_.data() + buffer_.size(), value).ptr;
@@ -40,7 +40,7 @@ public:
     std::size_t length() const { return static_cast<std::size_t>(end_ - buffer_.data()); }
     void truncate(std::size_t length) { end_ = buffer_.data() + length; }
 
-private:
+  private:
     void separate() {
         if (end_ != buffer_.data()) *end_++ = ',';
     }
@@ -61,19 +61,20 @@ void TraceWriter::write(const FrameSample& s) {
     row.millis(s.clock.count());
     row.number(s.lkm);
     row.number(s.qWait);
-    for (const int group : {s.signals.west_to_north, s.signals.west_to_east,
-                            s.signals.west_to_south, s.signals.south_to_west,
-                            s.signals.south_to_north, s.signals.south_to_east})
+    for (const int group :
+         {s.signals.west_to_north, s.signals.west_to_east, s.signals.west_to_south,
+          s.signals.south_to_west, s.signals.south_to_north, s.signals.south_to_east})
         row.number(group);
     for (const auto& lanes : s.queue)
-        for (const std::int16_t counter : lanes) row.number(counter);
+        for (const std::int16_t counter : lanes)
+            row.number(counter);
     const std::size_t shared = row.length();
     for (int i = 0; i < s.carCount; ++i) {
         const CarSample& c = s.cars[static_cast<std::size_t>(i)];
         row.truncate(shared);
         row.number(i);
-        for (const std::int16_t value : {c.eta, c.dir1, c.dir2, c.vari, c.origoX, c.origoY,
-                                         c.angle, c.stage, c.rad, c.moveAgain, c.sCounter})
+        for (const std::int16_t value : {c.eta, c.dir1, c.dir2, c.vari, c.origoX, c.origoY, c.angle,
+                                         c.stage, c.rad, c.moveAgain, c.sCounter})
             row.number(value);
         row.number(c.signal_r ? 1 : 0);
         row.number(c.signal_l ? 1 : 0);

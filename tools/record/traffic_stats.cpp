@@ -20,7 +20,8 @@ const TrafficStats::Movement& TrafficStats::movement(int dir1, int dir2) const {
 
 void TrafficStats::observe(const FrameSample& s) {
     for (std::size_t i = 0; i < laneMax_.size(); ++i)
-        for (std::size_t j = 0; j < 2; ++j) laneMax_[i][j] = std::max<int>(laneMax_[i][j], s.queue[i][j]);
+        for (std::size_t j = 0; j < 2; ++j)
+            laneMax_[i][j] = std::max<int>(laneMax_[i][j], s.queue[i][j]);
 
     if (started_ && s.signals != lastSignals_) ++phaseChanges_;
     lastSignals_ = s.signals;

@@ -17,12 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,18 +50,22 @@ std::string readText(const fs::path& path) {
 
 // A fresh folder per test, removed afterwards unless a test left a picture in it to look at.
 class RecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("crossing-record-tests-" + std::to_string(::getpid())) / name;
+        dir_ = fs::temp_directory_path() / ("crossing-record-tests-" + std::to_string(::getpid())) /
+               name;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        if (!keep_) fs::remove_all(dir_);
+        if (keep_) return;
+        fs::remove_all(dir_);
+        std::error_code notEmpty;
+        fs::remove(dir_.parent_path(), notEmpty);
     }
 
     fs::path file(const std::string& name) const { return dir_ / name; }
@@ -69,7 +73,8 @@ protected:
     // Runs crossing-record with `args` (none of which may hold a single quote).
     Result run(const std::vector<std::string>& args) const {
         std::string command = "'" CROSSING_RECORD_PROGRAM "'";
-        for (const std::string& a : args) command += " '" + a + "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
         const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
         command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
         const int raw = std::system(command.c_str());
@@ -92,7 +97,7 @@ protected:
 
     void keepFolder() { keep_ = true; }
 
-private:
+  private:
     fs::path dir_;
     bool keep_ = false;
 };
@@ -125,10 +130,12 @@ bool decodePngInto(std::FILE* f, Png& png) {
     png_colorp entries = nullptr;
     int count = 0;
     if (png_get_PLTE(reader, info, &entries, &count) != 0)
-        for (int i = 0; i < count; ++i) png.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+        for (int i = 0; i < count; ++i)
+            png.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
     if (png.width == platform::screenWidth && png.height == platform::screenHeight &&
         png_get_rowbytes(reader, info) == platform::screenWidth) {
-        for (int y = 0; y < platform::screenHeight; ++y) png_read_row(reader, png.screen.row(y).data(), nullptr);
+        for (int y = 0; y < platform::screenHeight; ++y)
+            png_read_row(reader, png.screen.row(y).data(), nullptr);
         png_read_end(reader, nullptr);
     }
     png_destroy_read_struct(&reader, &info, nullptr);
@@ -148,7 +155,7 @@ struct Gif {
     int width = 0, height = 0;
     std::vector<platform::Rgb> palette;
     bool loops = false;
-    std::vector<int> delays; // hundredths of a second
+    std::vector<int> delays;              // hundredths of a second
     std::vector<platform::Screen> frames; // all of them, or only the last
 };
 
@@ -158,7 +165,8 @@ std::optional<Gif> decodeGif(const fs::path& path, Frames keep) {
     int error = 0;
     GifFileType* raw = DGifOpenFileName(path.c_str(), &error);
     if (raw == nullptr) return std::nullopt;
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(raw, [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(
+        raw, [](GifFileType* g) { DGifCloseFile(g, nullptr); });
     if (DGifSlurp(gif.get()) != GIF_OK) return std::nullopt;
     Gif out;
     out.width = gif->SWidth;
@@ -176,7 +184,8 @@ std::optional<Gif> decodeGif(const fs::path& path, Frames keep) {
             const ExtensionBlock& loop = first.ExtensionBlocks[i + 1];
             if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
                 std::string(reinterpret_cast<const char*>(b.Bytes), 11) == "NETSCAPE2.0" &&
-                loop.ByteCount == 3 && loop.Bytes[0] == 1 && loop.Bytes[1] == 0 && loop.Bytes[2] == 0)
+                loop.ByteCount == 3 && loop.Bytes[0] == 1 && loop.Bytes[1] == 0 &&
+                loop.Bytes[2] == 0)
                 out.loops = true; // sub-block 1, repeat count 0: for ever
         }
     }
@@ -190,7 +199,8 @@ std::optional<Gif> decodeGif(const fs::path& path, Frames keep) {
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
                 const int p = image.RasterBits[y * d.Width + x];
-                if (p != control.TransparentColor && platform::Screen::contains(d.Left + x, d.Top + y))
+                if (p != control.TransparentColor &&
+                    platform::Screen::contains(d.Left + x, d.Top + y))
                     canvas.at(d.Left + x, d.Top + y) = static_cast<std::uint8_t>(p);
             }
         out.delays.push_back(control.DelayTime);
@@ -216,7 +226,8 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         std::string cell;
-        while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        while (std::getline(fields, cell, ','))
+            cells.push_back(cell);
         rows.push_back(cells);
     }
     return rows;
@@ -230,26 +241,31 @@ struct Golden {
     const char* hash;
 };
 
-void PrintTo(const Golden& g, std::ostream* os) { *os << "seed " << g.seed << ", " << g.frames << " frames"; }
+void PrintTo(const Golden& g, std::ostream* os) {
+    *os << "seed " << g.seed << ", " << g.frames << " frames";
+}
 
 class GoldenRun : public RecordTest, public ::testing::WithParamInterface<Golden> {};
 
 // Any change of behaviour shows here. On a mismatch the frame is written as a PNG to look at.
 TEST_P(GoldenRun, FinalFrameHash) {
     const Golden g = GetParam();
-    const std::vector<std::string> args = {"--seed", std::to_string(g.seed), "--frames", std::to_string(g.frames)};
+    const std::vector<std::string> args = {"--seed", std::to_string(g.seed), "--frames",
+                                           std::to_string(g.frames)};
     std::vector<std::string> withHash = args;
     withHash.push_back("--hash");
     const Result r = run(withHash);
     ASSERT_EQ(r.status, 0) << r.err;
     if (r.out != std::string(g.hash) + "\n") {
         std::vector<std::string> withPng = args;
-        const fs::path png = file("seed-" + std::to_string(g.seed) + "-frames-" + std::to_string(g.frames) + ".png");
+        const fs::path png =
+            file("seed-" + std::to_string(g.seed) + "-frames-" + std::to_string(g.frames) + ".png");
         withPng.insert(withPng.end(), {"--png", png.string()});
         run(withPng);
         keepFolder();
         ADD_FAILURE() << "seed " << g.seed << ", " << g.frames << " frames: hash "
-                      << r.out.substr(0, r.out.find('\n')) << ", pinned " << g.hash << "; the frame is in " << png;
+                      << r.out.substr(0, r.out.find('\n')) << ", pinned " << g.hash
+                      << "; the frame is in " << png;
     }
 }
 
@@ -273,12 +289,14 @@ TEST_F(RecordTest, SameArgumentsGiveByteIdenticalFiles) {
     for (const char* round : {"1", "2"}) {
         const fs::path folder = file(round);
         fs::create_directory(folder);
-        const Result r = run({"--seed", "7", "--frames", "1200", "--gif-every", "3", "--png",
-                              (folder / "a.png").string(), "--gif", (folder / "a.gif").string(), "--trace",
-                              (folder / "a.csv").string(), "--summary", (folder / "a.json").string(), "--hash"});
+        const Result r =
+            run({"--seed", "7", "--frames", "1200", "--gif-every", "3", "--png",
+                 (folder / "a.png").string(), "--gif", (folder / "a.gif").string(), "--trace",
+                 (folder / "a.csv").string(), "--summary", (folder / "a.json").string(), "--hash"});
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<std::string> contents = {r.out};
-        for (const std::string& n : names) contents.push_back(readText(folder / n));
+        for (const std::string& n : names)
+            contents.push_back(readText(folder / n));
         if (first.empty()) {
             first = contents;
             continue;
@@ -295,9 +313,10 @@ TEST_F(RecordTest, SameArgumentsGiveByteIdenticalFiles) {
 TEST_F(RecordTest, FilesDecodeAndAgree) {
     constexpr long frames = 900;
     constexpr long every = 4;
-    const Result r = run({"--seed", "42", "--frames", std::to_string(frames), "--gif-every", std::to_string(every),
-                          "--png", file("a.png").string(), "--gif", file("a.gif").string(), "--trace",
-                          file("a.csv").string(), "--summary", file("a.json").string(), "--hash"});
+    const Result r = run({"--seed", "42", "--frames", std::to_string(frames), "--gif-every",
+                          std::to_string(every), "--png", file("a.png").string(), "--gif",
+                          file("a.gif").string(), "--trace", file("a.csv").string(), "--summary",
+                          file("a.json").string(), "--hash"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "no progress bar when standard error is not a terminal";
     const std::string hash = r.out.substr(0, 16);
@@ -317,8 +336,10 @@ TEST_F(RecordTest, FilesDecodeAndAgree) {
     EXPECT_EQ(gif->height, 480);
     EXPECT_TRUE(sameRgb(gif->palette));
     EXPECT_TRUE(gif->loops);
-    ASSERT_EQ(gif->delays.size(), static_cast<std::size_t>(frames / every + 1)) << "frames 0, 4, ..., 900";
-    EXPECT_TRUE(gif->frames.back().pixels == png->screen.pixels) << "the GIF's last frame is the PNG";
+    ASSERT_EQ(gif->delays.size(), static_cast<std::size_t>(frames / every + 1))
+        << "frames 0, 4, ..., 900";
+    EXPECT_TRUE(gif->frames.back().pixels == png->screen.pixels)
+        << "the GIF's last frame is the PNG";
 
     const auto rows = csvRows(readText(file("a.csv")));
     ASSERT_EQ(rows.size(), 1 + 30 * static_cast<std::size_t>(frames + 1));
@@ -334,8 +355,10 @@ TEST_F(RecordTest, FilesDecodeAndAgree) {
 
     // The GIF's delays add up to the clock, in hundredths of a second.
     long centis = 0;
-    for (std::size_t i = 0; i + 1 < gif->delays.size(); ++i) centis += gif->delays[i];
-    const long frameAt = std::lround(std::stod(rows[1 + 30 * static_cast<std::size_t>(frames - frames % every)][1]) / 10);
+    for (std::size_t i = 0; i + 1 < gif->delays.size(); ++i)
+        centis += gif->delays[i];
+    const long frameAt = std::lround(
+        std::stod(rows[1 + 30 * static_cast<std::size_t>(frames - frames % every)][1]) / 10);
     EXPECT_NEAR(centis, frameAt, 1);
 
     const auto summary = nlohmann::json::parse(readText(file("a.json")));
@@ -345,26 +368,29 @@ TEST_F(RecordTest, FilesDecodeAndAgree) {
     EXPECT_DOUBLE_EQ(summary["simulated_seconds"].get<double>(), lastClockMs / 1000);
     EXPECT_EQ(summary["movements"].size(), 12u);
     long trips = 0;
-    for (const auto& [key, m] : summary["movements"].items()) trips += m["trips"].get<long>();
+    for (const auto& [key, m] : summary["movements"].items())
+        trips += m["trips"].get<long>();
     EXPECT_EQ(trips, summary["trips_completed"].get<long>());
 }
 
 // Each car on the road whose centre is on the screen shows its body colour there in the PNG.
 // No exception is needed: the turn-signal dots sit 12 px from the centre, and the clearance
 // test keeps other bodies off it (6,382 centres in the last frames of 300 seeds, none covered).
-class TraceAgreesWithPng : public RecordTest, public ::testing::WithParamInterface<std::pair<std::uint32_t, long>> {};
+class TraceAgreesWithPng : public RecordTest,
+                           public ::testing::WithParamInterface<std::pair<std::uint32_t, long>> {};
 
 TEST_P(TraceAgreesWithPng, CarCentresHaveTheirColours) {
     const auto [seed, frames] = GetParam();
-    const Result r = run({"--seed", std::to_string(seed), "--frames", std::to_string(frames), "--png",
-                          file("a.png").string(), "--trace", file("a.csv").string()});
+    const Result r = run({"--seed", std::to_string(seed), "--frames", std::to_string(frames),
+                          "--png", file("a.png").string(), "--trace", file("a.csv").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto png = decodePng(file("a.png"));
     ASSERT_TRUE(png);
     // The last frame's 30 rows.
     const std::string text = readText(file("a.csv"));
     std::size_t start = text.size() - 1;
-    for (int lines = 0; lines < 30; ++lines) start = text.rfind('\n', start - 1);
+    for (int lines = 0; lines < 30; ++lines)
+        start = text.rfind('\n', start - 1);
     const auto rows = csvRows(text.substr(start + 1));
     ASSERT_EQ(rows.size(), 30u);
     struct Car {
@@ -373,7 +399,8 @@ TEST_P(TraceAgreesWithPng, CarCentresHaveTheirColours) {
     std::vector<Car> last;
     for (const auto& c : rows) {
         ASSERT_EQ(c[0], std::to_string(frames));
-        last.push_back({std::stoi(c[18]), std::stoi(c[19]), std::stoi(c[22]), std::stoi(c[23]), std::stoi(c[24])});
+        last.push_back({std::stoi(c[18]), std::stoi(c[19]), std::stoi(c[22]), std::stoi(c[23]),
+                        std::stoi(c[24])});
     }
     int checked = 0;
     for (const Car& car : last) {
@@ -383,16 +410,19 @@ TEST_P(TraceAgreesWithPng, CarCentresHaveTheirColours) {
             ++checked;
             continue;
         }
-        ADD_FAILURE() << "seed " << seed << ", frame " << frames << ": car " << car.index << " at (" << car.x << ", "
-                      << car.y << ") colour " << car.vari << ", pixel " << pixel;
+        ADD_FAILURE() << "seed " << seed << ", frame " << frames << ": car " << car.index << " at ("
+                      << car.x << ", " << car.y << ") colour " << car.vari << ", pixel " << pixel;
     }
     EXPECT_GE(checked, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TraceAgreesWithPng,
-                         ::testing::Values(std::pair<std::uint32_t, long>{1, 3000}, std::pair<std::uint32_t, long>{42, 5000},
-                                           std::pair<std::uint32_t, long>{7, 8000}, std::pair<std::uint32_t, long>{99, 2500},
-                                           std::pair<std::uint32_t, long>{1234, 6000}, std::pair<std::uint32_t, long>{5, 4000}));
+                         ::testing::Values(std::pair<std::uint32_t, long>{1, 3000},
+                                           std::pair<std::uint32_t, long>{42, 5000},
+                                           std::pair<std::uint32_t, long>{7, 8000},
+                                           std::pair<std::uint32_t, long>{99, 2500},
+                                           std::pair<std::uint32_t, long>{1234, 6000},
+                                           std::pair<std::uint32_t, long>{5, 4000}));
 
 // ---------------------------------------------------------------------------------------
 
@@ -402,7 +432,9 @@ struct BadArguments {
     const char* error; // part of the one-line message
 };
 
-void PrintTo(const BadArguments& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const BadArguments& b, std::ostream* os) {
+    *os << b.name;
+}
 
 class BadArgumentsTest : public RecordTest, public ::testing::WithParamInterface<BadArguments> {};
 
@@ -423,25 +455,29 @@ TEST_P(BadArgumentsTest, PrintErrorAndUsageAndExitTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArgumentsTest,
-    ::testing::Values(BadArguments{"unknown_option", {"--bogus"}, "--bogus"},
-                      BadArguments{"stray_argument", {"--frames", "10", "extra"}, "extra"},
-                      BadArguments{"missing_value_at_end", {"--frames"}, "--frames needs a value"},
-                      BadArguments{"missing_value_before_option", {"--gif", "--hash"}, "--gif needs a value"},
-                      BadArguments{"empty_value", {"--seed="}, "--seed needs a value"},
-                      BadArguments{"negative_seed", {"--seed", "-1"}, "--seed"},
-                      BadArguments{"seed_above_32_bits", {"--seed", "4294967296"}, "4294967296"},
-                      BadArguments{"seed_not_decimal", {"--seed", "0x10"}, "0x10"},
-                      BadArguments{"frames_not_a_number", {"--frames", "1e3"}, "1e3"},
-                      BadArguments{"negative_frames", {"--frames", "-5"}, "-5"},
-                      BadArguments{"gif_every_zero", {"--gif", "OUT", "--gif-every", "0"}, "--gif-every"},
-                      BadArguments{"gif_every_without_gif", {"--gif-every", "3"}, "--gif"}),
-    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        BadArguments{"unknown_option", {"--bogus"}, "--bogus"},
+        BadArguments{"stray_argument", {"--frames", "10", "extra"}, "extra"},
+        BadArguments{"missing_value_at_end", {"--frames"}, "--frames needs a value"},
+        BadArguments{"missing_value_before_option", {"--gif", "--hash"}, "--gif needs a value"},
+        BadArguments{"empty_value", {"--seed="}, "--seed needs a value"},
+        BadArguments{"negative_seed", {"--seed", "-1"}, "--seed"},
+        BadArguments{"seed_above_32_bits", {"--seed", "4294967296"}, "4294967296"},
+        BadArguments{"seed_not_decimal", {"--seed", "0x10"}, "0x10"},
+        BadArguments{"frames_not_a_number", {"--frames", "1e3"}, "1e3"},
+        BadArguments{"negative_frames", {"--frames", "-5"}, "-5"},
+        BadArguments{"gif_every_zero", {"--gif", "OUT", "--gif-every", "0"}, "--gif-every"},
+        BadArguments{"gif_every_without_gif", {"--gif-every", "3"}, "--gif"}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(RecordTest, HelpGoesToStandardOutput) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Usage: crossing-record [OPTIONS]"), std::string::npos);
-    for (const char* option : {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace", "--summary", "--hash"})
+    for (const char* option :
+         {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace", "--summary", "--hash"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -458,17 +494,24 @@ TEST_F(RecordTest, UnwritablePathsLeaveNoFile) {
     };
     for (const auto& [path, reason] : cases) {
         const std::vector<std::pair<std::string, std::string>> outputs = {
-            {"--png", "good.png"}, {"--gif", "good.gif"}, {"--trace", "good.csv"}, {"--summary", "good.json"}};
+            {"--png", "good.png"},
+            {"--gif", "good.gif"},
+            {"--trace", "good.csv"},
+            {"--summary", "good.json"}};
         for (const auto& [option, unused] : outputs) {
             std::vector<std::string> args = {"--frames", "50"};
-            for (const auto& [other, name] : outputs) args.insert(args.end(), {other, other == option ? path.string() : file(name).string()});
+            for (const auto& [other, name] : outputs)
+                args.insert(args.end(),
+                            {other, other == option ? path.string() : file(name).string()});
             const Result r = run(args);
             EXPECT_EQ(r.status, 1) << option << " " << path;
-            EXPECT_EQ(r.err, "crossing-record: cannot write " + path.string() + ": " + reason + "\n");
+            EXPECT_EQ(r.err,
+                      "crossing-record: cannot write " + path.string() + ": " + reason + "\n");
             EXPECT_EQ(r.out, "");
             std::vector<std::string> names = listing();
             std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (std::vector<std::string>{"folder", "plain"})) << option << " " << path;
+            EXPECT_EQ(names, (std::vector<std::string>{"folder", "plain"}))
+                << option << " " << path;
         }
     }
 }
@@ -507,9 +550,11 @@ TEST_F(RecordTest, AtomicFileKeepsTheOldFileUntilCommitAndCleansUpOnFailure) {
 
 // The progress bar appears on a terminal only (FilesDecodeAndAgree checks the other case).
 TEST_F(RecordTest, ProgressBarOnATerminal) {
-    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) to make a terminal";
     const fs::path log = file("terminal.log");
-    const std::string command = "script -qec \"'" CROSSING_RECORD_PROGRAM "' --frames 2000 --hash\" /dev/null >'" +
+    const std::string command = "script -qec \"'" CROSSING_RECORD_PROGRAM
+                                "' --frames 2000 --hash\" /dev/null >'" +
                                 log.string() + "' 2>&1 </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = readText(log);
@@ -522,9 +567,10 @@ TEST_F(RecordTest, ProgressBarOnATerminal) {
 // The streaming GIF writer on made-up frames: cases a real run seldom meets.
 TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
     std::vector<platform::Screen> frames(5);
-    frames[1].at(10, 20) = 3;                                   // one pixel
-    frames[2] = frames[1];                                      // no change at all
-    for (int i = 0; i < 16; ++i) frames[3].at(100 + i, 50) = static_cast<std::uint8_t>(i); // every colour changes
+    frames[1].at(10, 20) = 3; // one pixel
+    frames[2] = frames[1];    // no change at all
+    for (int i = 0; i < 16; ++i)
+        frames[3].at(100 + i, 50) = static_cast<std::uint8_t>(i); // every colour changes
     frames[3].at(639, 479) = 15;
     frames[4] = frames[3];
     frames[4].at(0, 0) = 9;
@@ -534,7 +580,8 @@ TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
     {
         recording::AtomicFile out(file("t.gif"));
         recording::GifWriter gif(out.stream());
-        for (std::size_t i = 0; i < frames.size(); ++i) gif.addFrame(frames[i], platform::Micros(micros[i]));
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            gif.addFrame(frames[i], platform::Micros(micros[i]));
         gif.finish(platform::Micros(60'000));
         out.commit();
     }
