@@ -8,6 +8,7 @@
 #include "platform/raster.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,10 +89,20 @@ TEST_F(CarDrawing, StraightOnCarGetsTheBodyOnly) {
 // put outside the polygon stays on the road for good.
 TEST_F(CarDrawing, EraseRemovesEveryDrawingAlongEveryPath) {
     const Screen black;
+    // Everything a car draws lies within 14 px of its centre.
+    const auto litNear = [this](int cx, int cy) {
+        std::string lit;
+        for (int y = cy - 16; y <= cy + 16; ++y)
+            for (int x = cx - 16; x <= cx + 16; ++x)
+                if (Screen::contains(x, y) && screen().at(x, y) != 0)
+                    lit += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        return lit;
+    };
     for (const Movement& m : movements()) {
         SCOPED_TRACE(m.name);
         const std::vector<biili> states = tripStates(m.dir1, m.dir2);
         setAllGroups(2);
+        screen().clear();
         for (const biili& state : states) {
             // Its own signal, and either side lit, whatever the movement.
             for (const int variant : {0, 1, 2}) {
@@ -101,15 +112,16 @@ TEST_F(CarDrawing, EraseRemovesEveryDrawingAlongEveryPath) {
                     car.signal_l = variant == 2;
                     car.sCounter = 150;
                 }
-                screen().clear();
                 car.drawCar();
                 car.removeCar();
-                ASSERT_EQ(differingPixels(black, screen()), 0)
+                const std::string lit = litNear(state.origoX, state.origoY);
+                ASSERT_TRUE(lit.empty())
                     << "at (" << state.origoX << ", " << state.origoY << ") heading " << state.angle
-                    << " stage " << state.stage << (variant == 1 ? ", right dots" : variant == 2 ? ", left dots" : "")
-                    << ":" << describeDifferences(black, screen());
+                    << " stage " << state.stage
+                    << (variant == 1 ? ", right dots" : variant == 2 ? ", left dots" : "") << ":" << lit;
             }
         }
+        ASSERT_EQ(differingPixels(black, screen()), 0) << describeDifferences(black, screen());
     }
 }
 

@@ -11,6 +11,8 @@
 #include "signals/signals.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +29,9 @@ constexpr long frames = 10000; // about 80 s of program time, more than one sign
 // with this seed. A jam stops them for good.
 constexpr long longestGapWithoutTrips = 3000;
 
-// Every pixel the road or a lamp in any state may cover.
+constexpr std::uint8_t covered = 0xFF;
+
+// Every pixel the road or a lamp in any state may cover, as `covered`.
 Screen sceneMask() {
     platform::installHeadless(0);
     int driver = DETECT, mode = 0;
@@ -39,6 +43,7 @@ Screen sceneMask() {
     }
     Screen mask = platform::screen();
     closegraph();
+    for (auto& p : mask.pixels) p = p != 0 ? covered : 0;
     return mask;
 }
 
@@ -47,13 +52,13 @@ Screen sceneMask() {
 void addCar(Screen& mask, const biili& car) {
     std::array<platform::raster::Point, 4> body{};
     for (int i = 0; i < 4; ++i) body[static_cast<std::size_t>(i)] = {car.corner[2 * i], car.corner[2 * i + 1]};
-    platform::raster::fillPolygon(mask, body, 1);
+    platform::raster::fillPolygon(mask, body, covered);
     if (car.sCounter == -1) return;
     const auto dot = [&](int direction) {
         platform::raster::fillEllipse(mask,
                                       {calcX(car.origoX, car.angle + direction, 12),
                                        calcY(car.origoY, car.angle + direction, 12)},
-                                      1, 1, 1, 1);
+                                      1, 1, covered, covered);
     };
     if (car.signal_r) {
         dot(-26);
@@ -63,6 +68,23 @@ void addCar(Screen& mask, const biili& car) {
         dot(26);
         dot(154);
     }
+}
+
+// The first pixel lit on `shown` that `mask` does not cover, or -1. Compared eight pixels at a
+// time: this runs at every frame of a long run.
+long firstUncovered(const Screen& shown, const Screen& mask) {
+    constexpr std::size_t words = platform::screenWidth * platform::screenHeight / 8;
+    static std::array<std::uint64_t, words> lit, cover;
+    std::memcpy(lit.data(), shown.pixels.data(), sizeof lit);
+    std::memcpy(cover.data(), mask.pixels.data(), sizeof cover);
+    const std::uint64_t* l = lit.data();
+    const std::uint64_t* c = cover.data();
+    for (std::size_t w = 0; w < words; ++w) {
+        if ((l[w] & ~c[w]) == 0) continue;
+        for (std::size_t p = 8 * w; p < 8 * w + 8; ++p)
+            if (shown.pixels[p] != 0 && mask.pixels[p] == 0) return static_cast<long>(p);
+    }
+    return -1;
 }
 
 // Does the car still hold its place in its lane counter?
@@ -112,15 +134,11 @@ TEST(SeededRun, ScreenQueuesAndTripsStaySound) {
             lastEta[i] = car.eta;
         }
         const Screen& shown = platform::screen();
-        for (std::size_t p = 0; p < shown.pixels.size(); ++p) {
-            if (shown.pixels[p] == 0 || mask.pixels[p] != 0) continue;
-            if (log.strayFrames++ == 0) {
-                std::ostringstream out;
-                out << "frame " << frame << ": colour " << int{shown.pixels[p]} << " at ("
-                    << p % platform::screenWidth << ", " << p / platform::screenWidth << ")";
-                log.firstStray = out.str();
-            }
-            break;
+        if (const long p = firstUncovered(shown, mask); p >= 0 && log.strayFrames++ == 0) {
+            std::ostringstream out;
+            out << "frame " << frame << ": colour " << int{shown.pixels[static_cast<std::size_t>(p)]}
+                << " at (" << p % platform::screenWidth << ", " << p / platform::screenWidth << ")";
+            log.firstStray = out.str();
         }
 
         int holders[4][2] = {};
