@@ -156,8 +156,12 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
     for (std::size_t i = 0; i < count; ++i) points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
     const std::span<const Point> polygon(points.data(), count);
     auto& screen = platform::screen();
-    platform::raster::fillPolygon(screen, polygon, effectiveFill());
+    const std::uint8_t fill = effectiveFill();
+    platform::raster::fillPolygon(screen, polygon, fill);
     const Pen pen = outlinePen();
+    // The fill has just drawn these very edges in a thin solid line of its colour (a car's
+    // outline and body share it): drawing them again would change no pixel.
+    if (pen.colour == fill && pen.pattern == 0xFFFF && pen.thickness == Thickness::normal) return;
     for (std::size_t i = 0; i < count; ++i)
         platform::raster::drawLine(screen, polygon[i], polygon[(i + 1) % count], pen);
 }
