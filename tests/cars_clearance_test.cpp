@@ -30,6 +30,7 @@ struct ClearanceCase {
 };
 
 TEST_F(Clearance, HoldsBySignalAndProbe) {
+    // clang-format off
     const std::vector<ClearanceCase> cases{
         {"straight at its stop line, red and amber", 1, 3, 211, 290, 0, 1, {}, 0, false, 0},
         {"straight at its stop line, red", 1, 3, 211, 290, 0, -1, {}, 0, false, 0},
@@ -52,11 +53,13 @@ TEST_F(Clearance, HoldsBySignalAndProbe) {
         {"left turn heading 150 probes (-14, -9)", 2, 1, 280, 220, 150, 2, {{266, 211, 14}}, 0, false, 20},
         {"left turn heading 45 probes (12, -12)", 1, 4, 300, 220, 45, 2, {{312, 208, 14}}, 0, false, 20},
     };
+    // clang-format on
     for (const ClearanceCase& c : cases) {
         SCOPED_TRACE(c.what);
         screen().clear();
         setGroups(movement(c.dir1, c.dir2), c.ownGroup, c.ownGroup >= 2 ? -1 : 2);
-        for (const Pixel& p : c.drawn) putpixel(p.x, p.y, p.colour);
+        for (const Pixel& p : c.drawn)
+            putpixel(p.x, p.y, p.colour);
         biili car = carAt(c.dir1, c.dir2, c.x, c.y, c.angle, 1);
         car.moveAgain = static_cast<std::int16_t>(c.moveAgainBefore);
         EXPECT_EQ(car.isMoving(), c.moves);
@@ -100,12 +103,14 @@ struct EdgeCase {
 };
 
 TEST_F(Clearance, ProbeIsNotReadWithin17PixelsOfTheExitEdge) {
+    // clang-format off
     const std::vector<EdgeCase> cases{
         {1, 3, 622, 290, 0, 1, 0},    {2, 3, 622, 290, 0, 1, 0},    {4, 3, 622, 291, 360, 1, 0},
         {2, 4, 377, 18, 90, 0, -1},   {3, 4, 377, 18, 90, 0, -1},   {1, 4, 378, 18, 90, 0, -1},
         {3, 1, 18, 190, 180, -1, 0},  {4, 1, 18, 190, 180, -1, 0},  {2, 1, 18, 189, 180, -1, 0},
         {4, 2, 263, 462, 270, 0, 1},  {1, 2, 263, 462, 270, 0, 1},  {3, 2, 262, 462, 270, 0, 1},
     };
+    // clang-format on
     setAllGroups(2);
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(movement(c.dir1, c.dir2).name);
@@ -132,11 +137,13 @@ struct FollowCase {
 };
 
 TEST_F(Clearance, FollowerStops29PixelsBehindAStandingCar) {
+    // clang-format off
     const std::vector<FollowCase> cases{
         {1, 3, 80, 290, 51, 290},   {1, 4, 80, 240, 51, 240},   {2, 4, 377, 400, 377, 429},
         {2, 1, 320, 400, 320, 429}, {3, 1, 560, 190, 589, 190}, {3, 2, 560, 240, 589, 240},
         {4, 2, 263, 80, 263, 51},   {4, 3, 320, 80, 320, 51},
     };
+    // clang-format on
     setAllGroups(2);
     for (const FollowCase& c : cases) {
         SCOPED_TRACE(movement(c.dir1, c.dir2).name);
@@ -146,7 +153,8 @@ TEST_F(Clearance, FollowerStops29PixelsBehindAStandingCar) {
         standing.origoY = static_cast<std::int16_t>(c.standingY);
         standing.drawCar();
         biili follower = admittedCar(c.dir1, c.dir2);
-        for (int frame = 0; frame < 400; ++frame) frameStep(follower);
+        for (int frame = 0; frame < 400; ++frame)
+            frameStep(follower);
         EXPECT_EQ(follower.origoX, c.stopX);
         EXPECT_EQ(follower.origoY, c.stopY);
         EXPECT_EQ(follower.stage, 1);
@@ -163,6 +171,7 @@ struct GreenCase {
 };
 
 TEST_F(Clearance, FirstStepAfterGreen) {
+    // clang-format off
     const std::vector<GreenCase> cases{
         {"straight on: the first frame that sees green", 1, 3, 5, 2, 0, 6},
         {"straight on: amber lets it go as well", 1, 3, 5, 3, 0, 6},
@@ -171,6 +180,7 @@ TEST_F(Clearance, FirstStepAfterGreen) {
         {"right turn: red and amber holds", 1, 2, 5, 1, 3, 28},
         {"left turn: the 20th frame after the last hold", 4, 3, 5, 2, 0, 25},
     };
+    // clang-format on
     for (const GreenCase& c : cases) {
         SCOPED_TRACE(c.what);
         screen().clear();

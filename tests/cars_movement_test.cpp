@@ -25,14 +25,15 @@ struct StepCase {
     CarState before;
     bool probeBlocked; // something drawn at the probe point
     Then then;
-    CarState after;          // for Then::moves
-    bool releases = false;   // its lane counter drops by one in this call
-    bool signalOff = false;  // its turn signal goes off in this call
+    CarState after;         // for Then::moves
+    bool releases = false;  // its lane counter drops by one in this call
+    bool signalOff = false; // its turn signal goes off in this call
 };
 
 class CarMovement : public HeadlessTest {};
 
 TEST_F(CarMovement, OneCallAtEachTurningPoint) {
+    // clang-format off
     const std::vector<StepCase> cases{
         {"waiting: counts down without consulting the clearance test", 1, 3,
          {100, 290, 0, 1, 0, 5}, true, Then::moves, {100, 290, 0, 1, 0, 4}},
@@ -91,6 +92,7 @@ TEST_F(CarMovement, OneCallAtEachTurningPoint) {
         {"south entry at its spawn point is not respawned", 2, 4,
          {377, 492, 90, 1, 0, 0}, false, Then::moves, {377, 491, 90, 1, 0, 0}},
     };
+    // clang-format on
     setAllGroups(2);
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +103,8 @@ TEST_F(CarMovement, OneCallAtEachTurningPoint) {
         car.rad = static_cast<std::int16_t>(b.rad);
         car.moveAgain = static_cast<std::int16_t>(b.moveAgain);
         if (c.probeBlocked) putpixel(calcX(b.x, b.angle, 17), calcY(b.y, b.angle, 17), WHITE);
-        for (auto& lanes : queue) lanes[0] = lanes[1] = 3;
+        for (auto& lanes : queue)
+            lanes[0] = lanes[1] = 3;
         const bool signalBefore = car.signal_l || car.signal_r;
 
         car.moveCar();

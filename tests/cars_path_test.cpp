@@ -11,8 +11,8 @@
 #include "signals/signals.h"
 
 #include <cstdlib>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +49,7 @@ struct PathCase {
     Point exitStep;    // the exit run moves by this per call until the exit position
 };
 
+// clang-format off
 const std::vector<PathCase> paths{
     {1, 3, 665, {}, 233, {220, 290}, 0, {1, 0}},
     {2, 4, 504, {}, 162, {377, 330}, 0, {0, -1}},
@@ -75,17 +76,24 @@ const std::vector<PathCase> paths{
       {349, 3, 398, 291, 360, 107}},
      167, {322, 151}, 349, {1, 0}},
 };
+// clang-format on
 
 bool atExitPosition(int dir2, Point p) {
     switch (dir2) {
-    case 1: return p.x == -12;
-    case 2: return p.y == 492;
-    case 3: return p.x == 652;
-    default: return p.y == -12;
+    case 1:
+        return p.x == -12;
+    case 2:
+        return p.y == 492;
+    case 3:
+        return p.x == 652;
+    default:
+        return p.y == -12;
     }
 }
 
-bool signalOn(const biili& car, Turn turn) { return turn == Turn::left ? car.signal_l : car.signal_r; }
+bool signalOn(const biili& car, Turn turn) {
+    return turn == Turn::left ? car.signal_l : car.signal_r;
+}
 
 class CarPaths : public HeadlessTest {};
 
@@ -117,8 +125,8 @@ TEST_F(CarPaths, EachMovementDrivesItsPathFromSpawnToRespawn) {
             if (car.eta != 0) {
                 respawnCall = call;
                 const Point last = trail.back();
-                EXPECT_TRUE(atExitPosition(
-                    path.dir2, {last.x + path.exitStep.x, last.y + path.exitStep.y}))
+                EXPECT_TRUE(
+                    atExitPosition(path.dir2, {last.x + path.exitStep.x, last.y + path.exitStep.y}))
                     << "respawned one step after " << last;
                 car.drawCar();
                 break;
@@ -138,7 +146,8 @@ TEST_F(CarPaths, EachMovementDrivesItsPathFromSpawnToRespawn) {
                 EXPECT_EQ(ownCounter, 0);
             }
             if (m.turn == Turn::straight) {
-                ASSERT_TRUE(!car.signal_l && !car.signal_r && car.sCounter == -1) << "call " << call;
+                ASSERT_TRUE(!car.signal_l && !car.signal_r && car.sCounter == -1)
+                    << "call " << call;
             } else {
                 ASSERT_FALSE(m.turn == Turn::left ? car.signal_r : car.signal_l) << "call " << call;
             }
@@ -162,9 +171,11 @@ TEST_F(CarPaths, EachMovementDrivesItsPathFromSpawnToRespawn) {
         }
 
         // The exit run: a straight line from the end of the last turn (or from the spawn point).
-        const std::size_t runStart = path.stages.empty() ? 0 : static_cast<std::size_t>(path.stages.back().call);
+        const std::size_t runStart =
+            path.stages.empty() ? 0 : static_cast<std::size_t>(path.stages.back().call);
         for (std::size_t i = runStart + 1; i < trail.size(); ++i) {
-            const Point expected{trail[i - 1].x + path.exitStep.x, trail[i - 1].y + path.exitStep.y};
+            const Point expected{trail[i - 1].x + path.exitStep.x,
+                                 trail[i - 1].y + path.exitStep.y};
             ASSERT_EQ(trail[i], expected) << "exit run, call " << i;
         }
 

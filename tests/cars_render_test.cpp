@@ -26,16 +26,19 @@ struct Offsets {
 };
 
 TEST_F(CarDrawing, BodyAndDotsLieAtTheirOffsetsInTheirColours) {
+    // clang-format off
     const std::vector<Offsets> table{
         {0, {12, 6, 12, -7, -12, -7, -12, 7}, {{{11, 5}, {-10, 5}}}, {{{11, -5}, {-10, -5}}}},
         {90, {7, -12, -6, -12, -7, 12, 7, 12}, {{{5, -11}, {5, 10}}}, {{{-5, -11}, {-5, 10}}}},
         {180, {-12, -7, -12, 7, 12, 7, 12, -7}, {{{-10, -5}, {11, -5}}}, {{{-10, 5}, {11, 5}}}},
         {270, {-7, 12, 7, 12, 7, -12, -6, -12}, {{{-5, 10}, {-5, -11}}}, {{{5, 10}, {5, -11}}}},
     };
+    // clang-format on
     constexpr int x = 100, y = 120;
     for (const Offsets& row : table) {
         for (const bool right : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "heading " << row.angle << (right ? " right" : " left"));
+            SCOPED_TRACE(testing::Message()
+                         << "heading " << row.angle << (right ? " right" : " left"));
             biili car = carAt(1, 3, x, y, row.angle, 1);
             car.vari = 5;
             car.signal_r = right;
@@ -54,7 +57,8 @@ TEST_F(CarDrawing, BodyAndDotsLieAtTheirOffsetsInTheirColours) {
             platform::raster::fillPolygon(expected, body, 5);
             for (const Point d : right ? row.rightDots : row.leftDots)
                 platform::raster::fillEllipse(expected, {x + d.x, y + d.y}, 1, 1, YELLOW, YELLOW);
-            EXPECT_EQ(differingPixels(expected, screen()), 0) << describeDifferences(expected, screen());
+            EXPECT_EQ(differingPixels(expected, screen()), 0)
+                << describeDifferences(expected, screen());
         }
     }
 }
@@ -71,7 +75,7 @@ TEST_F(CarDrawing, BlinkCounterRunsFrom150To1WithTheFirstHalfYellow) {
         car.drawCar();
         EXPECT_EQ(getpixel(x + 11, y + 5), phase <= 75 ? 14u : 5u); // front right dot
         EXPECT_EQ(getpixel(x - 10, y + 5), phase <= 75 ? 14u : 5u); // rear right dot
-        EXPECT_EQ(getpixel(x + 11, y - 5), 5u);                        // no dots on the left
+        EXPECT_EQ(getpixel(x + 11, y - 5), 5u);                     // no dots on the left
         EXPECT_EQ(car.sCounter, phase == 150 ? 150 : 150 - phase);
         EXPECT_NE(car.sCounter, 0);
     }
@@ -80,7 +84,8 @@ TEST_F(CarDrawing, BlinkCounterRunsFrom150To1WithTheFirstHalfYellow) {
 TEST_F(CarDrawing, StraightOnCarGetsTheBodyOnly) {
     biili car = carAt(1, 3, 100, 120, 0, 1);
     const long dots = platform::callCounts().fillellipse;
-    for (int drawing = 0; drawing < 200; ++drawing) car.drawCar();
+    for (int drawing = 0; drawing < 200; ++drawing)
+        car.drawCar();
     EXPECT_EQ(car.sCounter, -1);
     EXPECT_EQ(platform::callCounts().fillellipse, dots);
 }
@@ -115,10 +120,12 @@ TEST_F(CarDrawing, EraseRemovesEveryDrawingAlongEveryPath) {
                 car.drawCar();
                 car.removeCar();
                 const std::string lit = litNear(state.origoX, state.origoY);
-                ASSERT_TRUE(lit.empty())
-                    << "at (" << state.origoX << ", " << state.origoY << ") heading " << state.angle
-                    << " stage " << state.stage
-                    << (variant == 1 ? ", right dots" : variant == 2 ? ", left dots" : "") << ":" << lit;
+                ASSERT_TRUE(lit.empty()) << "at (" << state.origoX << ", " << state.origoY
+                                         << ") heading " << state.angle << " stage " << state.stage
+                                         << (variant == 1   ? ", right dots"
+                                             : variant == 2 ? ", left dots"
+                                                            : "")
+                                         << ":" << lit;
             }
         }
         ASSERT_EQ(differingPixels(black, screen()), 0) << describeDifferences(black, screen());

@@ -43,7 +43,8 @@ Screen sceneMask() {
     }
     Screen mask = platform::screen();
     closegraph();
-    for (auto& p : mask.pixels) p = p != 0 ? covered : 0;
+    for (auto& p : mask.pixels)
+        p = p != 0 ? covered : 0;
     return mask;
 }
 
@@ -51,7 +52,8 @@ Screen sceneMask() {
 // its signalling side.
 void addCar(Screen& mask, const biili& car) {
     std::array<platform::raster::Point, 4> body{};
-    for (int i = 0; i < 4; ++i) body[static_cast<std::size_t>(i)] = {car.corner[2 * i], car.corner[2 * i + 1]};
+    for (int i = 0; i < 4; ++i)
+        body[static_cast<std::size_t>(i)] = {car.corner[2 * i], car.corner[2 * i + 1]};
     platform::raster::fillPolygon(mask, body, covered);
     if (car.sCounter == -1) return;
     const auto dot = [&](int direction) {
@@ -93,16 +95,24 @@ bool holdsPlace(const biili& car) {
     if (car.stage != 1) return false;
     if (movement(car.dir1, car.dir2).turn != Turn::straight) return true;
     switch (car.dir1) {
-    case 1: return car.origoX < 220;
-    case 2: return car.origoY > 330;
-    case 3: return car.origoX > 420;
-    default: return car.origoY < 150;
+    case 1:
+        return car.origoX < 220;
+    case 2:
+        return car.origoY > 330;
+    case 3:
+        return car.origoX > 420;
+    default:
+        return car.origoY < 150;
     }
 }
 
-int laneOf(const biili& car) { return movement(car.dir1, car.dir2).lane; }
+int laneOf(const biili& car) {
+    return movement(car.dir1, car.dir2).lane;
+}
 
-constexpr int limit(int side) { return side == 0 || side == 2 ? 8 : 6; }
+constexpr int limit(int side) {
+    return side == 0 || side == 2 ? 8 : 6;
+}
 
 struct RunLog {
     long strayFrames = 0;
@@ -136,8 +146,9 @@ TEST(SeededRun, ScreenQueuesAndTripsStaySound) {
         const Screen& shown = platform::screen();
         if (const long p = firstUncovered(shown, mask); p >= 0 && log.strayFrames++ == 0) {
             std::ostringstream out;
-            out << "frame " << frame << ": colour " << int{shown.pixels[static_cast<std::size_t>(p)]}
-                << " at (" << p % platform::screenWidth << ", " << p / platform::screenWidth << ")";
+            out << "frame " << frame << ": colour "
+                << int{shown.pixels[static_cast<std::size_t>(p)]} << " at ("
+                << p % platform::screenWidth << ", " << p / platform::screenWidth << ")";
             log.firstStray = out.str();
         }
 

@@ -8,6 +8,7 @@ namespace testing_support {
 
 namespace {
 
+// clang-format off
 const std::array<Movement, 12> table{{
     {1, 3, "west straight on", Turn::straight, &west_to_east, 211, 290, 1},
     {2, 4, "south straight on", Turn::straight, &south_to_north, 377, 342, 1},
@@ -22,14 +23,18 @@ const std::array<Movement, 12> table{{
     {3, 2, "east left turn", Turn::left, &west_to_north, 429, 240, 0},
     {4, 3, "north left turn", Turn::left, &south_to_west, 320, 138, 0},
 }};
+// clang-format on
 
 void clearQueue() {
-    for (auto& lanes : queue) lanes[0] = lanes[1] = 0;
+    for (auto& lanes : queue)
+        lanes[0] = lanes[1] = 0;
 }
 
 } // namespace
 
-const std::array<Movement, 12>& movements() { return table; }
+const std::array<Movement, 12>& movements() {
+    return table;
+}
 
 const Movement& movement(int dir1, int dir2) {
     for (const Movement& m : table)
@@ -59,7 +64,8 @@ biili carAt(int dir1, int dir2, int x, int y, int angle, int stage) {
 }
 
 void setAllGroups(int state) {
-    for (const Movement& m : table) *m.group = state;
+    for (const Movement& m : table)
+        *m.group = state;
 }
 
 void setGroups(const Movement& m, int own, int others) {
@@ -89,7 +95,8 @@ std::vector<biili> tripStates(int dir1, int dir2) {
 
 int queuedCars() {
     int sum = 0;
-    for (const auto& lanes : queue) sum += lanes[0] + lanes[1];
+    for (const auto& lanes : queue)
+        sum += lanes[0] + lanes[1];
     return sum;
 }
 
