@@ -1,8 +1,8 @@
 #include "polar.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // The products must round as if the function value and the product were carried with 64-bit
@@ -157,11 +157,23 @@ Dd value(const Reduced& x) {
     return v;
 }
 
-double powerOfTwo(int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
+// The bits of a double and back (std::bit_cast is missing from some standard libraries).
+std::uint64_t bitsOf(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
 
-int exponentOf(double v) { return static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7ff) - 1023; }
+double powerOfTwo(int e) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
 
-bool isPowerOfTwo(double v) { return v != 0.0 && (std::bit_cast<std::uint64_t>(v) & 0xfffffffffffffull) == 0; }
+int exponentOf(double v) { return static_cast<int>((bitsOf(v) >> 52) & 0x7ff) - 1023; }
+
+bool isPowerOfTwo(double v) { return v != 0.0 && (bitsOf(v) & 0xfffffffffffffull) == 0; }
 
 // v rounded to a whole number of units (a power of two), ties to even; |v| < 2^51 units.
 double roundToUnits(double v, double unit) {
