@@ -150,7 +150,7 @@ async function roadPicture() {
 test('the deterministic mode gives the native frame hash for each seed and frame count', async () => {
   const cases = [
     [1, 0], [1, 1], [1, 500], [2024, 1200], [12345, 3000], [65535, 2000], [65536, 2000],
-    [1700000000, 6000], [4294967295, 1500],
+    [1700000000, 6000], [4294967295, 1500], [29, 20000],
   ];
   const mismatches = [];
   for (const [seed, frames] of cases) {
