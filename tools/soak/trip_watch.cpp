@@ -45,11 +45,11 @@ std::optional<std::string> TripWatch::observe(const recording::FrameSample& samp
             char text[320];
             std::snprintf(text, sizeof text,
                           "%s entered the road in frame %lld and is still on it after %.3f s "
-                          "(limit %.3f s); it has stood since frame %lld",
+                          "(limit %.3f s); ",
                           describe(i, s).c_str(), static_cast<long long>(car.enteredFrame),
-                          seconds(sample.clock - car.enteredAt), seconds(limits_.trip),
-                          static_cast<long long>(car.movedFrame));
-            return std::string(text);
+                          seconds(sample.clock - car.enteredAt), seconds(limits_.trip));
+            return text + (standing == 0 ? std::string("it is moving")
+                                         : "it has stood since frame " + std::to_string(car.movedFrame));
         }
         if (standing == 0) continue;
 
