@@ -22,7 +22,7 @@ class FileError : public std::runtime_error {
 
 // A file that appears under its name only when complete: it is written under a temporary
 // name in the target's folder and renamed over the target by commit(). Destroyed without a
-// commit, the temporary is removed, so a failed or interrupted writer leaves nothing behind.
+// commit, the temporary is removed, so a writer that fails or throws leaves nothing behind.
 class AtomicFile {
   public:
     // Creates the temporary; throws FileError naming the target, also when the target is a

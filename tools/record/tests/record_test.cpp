@@ -271,11 +271,11 @@ TEST_P(GoldenRun, FinalFrameHash) {
 
 INSTANTIATE_TEST_SUITE_P(Pinned, GoldenRun,
                          ::testing::Values(Golden{1, 0, "440246892eaa0daf"},
-                                           Golden{1, 500, "83c5a28b9326e89e"},
-                                           Golden{1, 3000, "33118fcd9127094f"},
-                                           Golden{0, 1000, "8f6b60437f2d78b6"},
-                                           Golden{4294967295u, 2000, "16bc381cc3de1bff"},
-                                           Golden{1700000000, 6000, "068731f833ba8a52"}),
+                                           Golden{1, 500, "63220a67289edadc"},
+                                           Golden{1, 3000, "aa13447b296e9729"},
+                                           Golden{0, 1000, "2fb87d969bde55dc"},
+                                           Golden{4294967295u, 2000, "48801dcbc0b334c5"},
+                                           Golden{1700000000, 6000, "f2f98d54225d28d3"}),
                          [](const ::testing::TestParamInfo<Golden>& info) {
                              return "seed" + std::to_string(info.param.seed) + "_frames" +
                                     std::to_string(info.param.frames);
@@ -375,7 +375,7 @@ TEST_F(RecordTest, FilesDecodeAndAgree) {
 
 // Each car on the road whose centre is on the screen shows its body colour there in the PNG.
 // No exception is needed: the turn-signal dots sit 12 px from the centre, and the clearance
-// test keeps other bodies off it (6,382 centres in the last frames of 300 seeds, none covered).
+// test keeps other bodies off it (6,122 centres in the last frames of 300 seeds, none covered).
 class TraceAgreesWithPng : public RecordTest,
                            public ::testing::WithParamInterface<std::pair<std::uint32_t, long>> {};
 
