@@ -160,7 +160,13 @@ void WindowDisplay::present(const Screen& screen) {
     auto* base = static_cast<Uint8*>(surface->pixels);
     for (int y = 0; y < screenHeight && y * scale < height; ++y) {
         Uint8* first = base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch + left * bpp;
-        if (bpp == 4) {
+        if (bpp == 4 && scale == 1 && width == screenWidth) {
+            // The usual window: one lookup a pixel in a loop the compiler can unroll; this
+            // loop is most of the window program's CPU time.
+            auto* out = reinterpret_cast<Uint32*>(first);
+            const std::uint8_t* in = screen.pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+            for (int x = 0; x < screenWidth; ++x) out[x] = mapped[in[x] & 15];
+        } else if (bpp == 4) {
             auto* out = reinterpret_cast<Uint32*>(first);
             for (int x = 0; x < screenWidth && x * scale < width; ++x) {
                 const Uint32 v = mapped[screen.at(x, y) & 15];
