@@ -1,8 +1,11 @@
 // crossing-bench: every benchmark in one run, then the ratios the targets are stated in.
+// Exit status 1 when a measured ratio misses its target.
 
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -11,8 +14,8 @@ int main(int argc, char** argv) {
         {"BM_BusyFrame", "BM_ClearScreen", "whole-screen clears per busy frame", 5.0},
         {"BM_ReferenceCalcX", "BM_CalcX", "calcX: long double time over ours", 0.0},
         {"BM_ReferenceCalcY", "BM_CalcY", "calcY: long double time over ours", 0.0},
-    });
+    }, isatty(STDOUT_FILENO) == 1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.targetsMet() ? 0 : 1;
 }

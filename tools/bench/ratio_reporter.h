@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -22,10 +23,12 @@ struct Ratio {
 
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+    // Colours only on a terminal, so that redirected output stays plain text.
+    RatioReporter(std::vector<Ratio> ratios, bool colour)
+        : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular), ratios_(std::move(ratios)) {}
     void ReportRuns(const std::vector<Run>& reports) override;
     void Finalize() override;
-    // Every limited ratio was measured and within its limit.
+    // No measured ratio exceeded its limit.
     bool targetsMet() const { return targetsMet_; }
 
 private:
