@@ -9,6 +9,7 @@ recorder=${2:-build/crossing-record}
 seconds=${3:-10}
 target_mb=30
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
+# shellcheck source=tools/bench/virtual_display.sh
 source "$(dirname "$0")/virtual_display.sh"
 
 # A field of /proc/PID/status in kB.

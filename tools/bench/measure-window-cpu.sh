@@ -8,6 +8,7 @@ program=${1:-build/crossing}
 seconds=${2:-20}
 target_percent=5
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
+# shellcheck source=tools/bench/virtual_display.sh
 source "$(dirname "$0")/virtual_display.sh"
 
 ticks_per_second=$(getconf CLK_TCK)

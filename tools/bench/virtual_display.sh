@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the measuring scripts: starts a virtual X server on a free display, exports
 # DISPLAY and stops the server (and the program under test, if running) on exit.
 # Sets: xvfb_pid, program_pid (empty until the caller starts the program).
@@ -5,8 +6,8 @@
 program_pid=
 xvfb_pid=
 stop_virtual_display() {
-  [ -n "$program_pid" ] && kill -TERM "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$program_pid" ]; then kill -TERM "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap stop_virtual_display EXIT
 
