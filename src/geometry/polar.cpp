@@ -126,7 +126,8 @@ struct Reduced {
     Dd d;
 };
 
-// Around the nearest multiple of 30 degrees, so |d| <= pi/12.
+// Around the nearest multiple of 30 degrees, so |d| <= pi/12. Exact while k * piSixth1 is,
+// for |k| < 2^23: angles below 2^27 degrees.
 Reduced reduce(double a, Component component) {
     const double t = a * (6.0 / 3.14159265358979323846);
     const auto k = static_cast<std::int64_t>(t < 0.0 ? t - 0.5 : t + 0.5);
@@ -189,7 +190,10 @@ double roundToUnits(double v, double unit) {
 // the first rounding for its error.
 std::optional<double> productNearPowerOfTwo(const Reduced& x, int radius) {
     const double c = x.c.hi, d = x.d.hi;
-    if (x.c.lo != 0.0 || !isPowerOfTwo(c) || !(std::fabs(d) < 0x1p-40)) return std::nullopt;
+    constexpr int radiusLimit = 1 << 26; // keeps the offsets below exact
+    if (x.c.lo != 0.0 || !isPowerOfTwo(c) || !(std::fabs(d) < 0x1p-40) || radius <= -radiusLimit ||
+        radius >= radiusLimit)
+        return std::nullopt;
     const double t = -(x.s.hi * d) - c * (d * d) * 0.5;
     // The cosine to 64 bits, in units of its binade: c's, or the one below.
     const double unit = powerOfTwo(exponentOf(c) - 63 - ((t < 0.0) != (c < 0.0) ? 1 : 0));
