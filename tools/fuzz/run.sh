@@ -18,7 +18,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$b
   rm -rf "$build" # configured for another compiler
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCROSSING_WERROR=ON >/dev/null || exit 1
+  -DCROSSING_WERROR=ON -DCROSSING_SANITIZE=OFF >/dev/null || exit 1
 if ! grep -q '^CROSSING_HAVE_LIBFUZZER:INTERNAL=1' "$build/CMakeCache.txt"; then
   echo "fuzz: clang++ cannot link -fsanitize=fuzzer (package libclang-rt-14-dev); fuzz run skipped"
   exit 0
