@@ -15,7 +15,7 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb
 for display_number in $(seq 91 160); do
   [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ] || break
 done
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display_number" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display_number" ] || { echo "Xvfb did not start" >&2; exit 2; }

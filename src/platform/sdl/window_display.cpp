@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <span>
 
 namespace platform {
 
@@ -66,6 +67,8 @@ private:
     SteadyClock::duration refreshPeriod_{};
     SteadyClock::time_point nextPresent_{};
     bool surfaceStale_ = true; // size changed or exposed: clear the borders and redraw
+    std::unique_ptr<Screen> shown_ = std::make_unique<Screen>(); // as last presented
+    std::array<SDL_Rect, screenHeight / 2 + 1> changed_{};         // runs of changed rows
 };
 
 bool WindowDisplay::open() {
@@ -137,15 +140,37 @@ void WindowDisplay::frameDone(const Screen& screen) {
     present(screen);
 }
 
+// One screen row as `scale` rows of `scale`-wide pixels at `first`, in the surface's format.
+void drawRow(std::span<const std::uint8_t, screenWidth> in, const std::array<Uint32, 16>& mapped,
+             int scale, int bpp, int pitch, Uint8* first) {
+    if (bpp == 4 && scale == 1) {
+        auto* out = reinterpret_cast<Uint32*>(first);
+        for (int x = 0; x < screenWidth; ++x) out[x] = mapped[in[static_cast<std::size_t>(x)] & 15];
+    } else if (bpp == 4) {
+        auto* out = reinterpret_cast<Uint32*>(first);
+        for (const std::uint8_t p : in) {
+            const Uint32 v = mapped[p & 15];
+            for (int k = 0; k < scale; ++k) *out++ = v;
+        }
+    } else {
+        Uint8* out = first;
+        for (const std::uint8_t p : in) {
+            const Uint32 v = mapped[p & 15];
+            for (int k = 0; k < scale; ++k, out += bpp) std::memcpy(out, &v, static_cast<std::size_t>(bpp));
+        }
+    }
+    const auto bytes = static_cast<std::size_t>(screenWidth * scale * bpp);
+    for (int k = 1; k < scale; ++k) std::memcpy(first + static_cast<std::ptrdiff_t>(k) * pitch, first, bytes);
+}
+
 void WindowDisplay::present(const Screen& screen) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) return;
     const int bpp = surface->format->BytesPerPixel;
-    const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
-    const int width = std::min(screenWidth * scale, surface->w);
-    const int height = std::min(screenHeight * scale, surface->h);
-    const int left = (surface->w - width) / 2;
-    const int top = (surface->h - height) / 2;
+    const int scale = std::min(surface->w / screenWidth, surface->h / screenHeight);
+    if (scale < 1) return; // smaller than the screen: nothing sensible to show
+    const int left = (surface->w - screenWidth * scale) / 2;
+    const int top = (surface->h - screenHeight * scale) / 2;
 
     std::array<Uint32, 16> mapped{};
     for (std::size_t i = 0; i < mapped.size(); ++i) {
@@ -153,38 +178,39 @@ void WindowDisplay::present(const Screen& screen) {
         mapped[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (surfaceStale_) {
-        SDL_FillRect(surface, nullptr, mapped[0]);
-        surfaceStale_ = false;
-    }
+    const bool everything = surfaceStale_;
+    if (everything) SDL_FillRect(surface, nullptr, mapped[0]);
+
+    // Only the rows that changed since the last present are converted and sent: between two
+    // frames only the cars that moved change.
     auto* base = static_cast<Uint8*>(surface->pixels);
-    for (int y = 0; y < screenHeight && y * scale < height; ++y) {
-        Uint8* first = base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch + left * bpp;
-        if (bpp == 4 && scale == 1 && width == screenWidth) {
-            // The usual window: one lookup a pixel in a loop the compiler can unroll; this
-            // loop is most of the window program's CPU time.
-            auto* out = reinterpret_cast<Uint32*>(first);
-            const std::uint8_t* in = screen.pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
-            for (int x = 0; x < screenWidth; ++x) out[x] = mapped[in[x] & 15];
-        } else if (bpp == 4) {
-            auto* out = reinterpret_cast<Uint32*>(first);
-            for (int x = 0; x < screenWidth && x * scale < width; ++x) {
-                const Uint32 v = mapped[screen.at(x, y) & 15];
-                for (int k = 0; k < scale; ++k) *out++ = v;
-            }
-        } else {
-            Uint8* out = first;
-            for (int x = 0; x < screenWidth && x * scale < width; ++x) {
-                const Uint32 v = mapped[screen.at(x, y) & 15];
-                for (int k = 0; k < scale; ++k, out += bpp) std::memcpy(out, &v, static_cast<std::size_t>(bpp));
-            }
+    int rects = 0;
+    for (int y = 0; y < screenHeight;) {
+        if (!everything && std::equal(screen.pixels.begin() + y * screenWidth,
+                                      screen.pixels.begin() + (y + 1) * screenWidth,
+                                      shown_->pixels.begin() + y * screenWidth)) {
+            ++y;
+            continue;
         }
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(first + static_cast<std::ptrdiff_t>(k) * surface->pitch, first,
-                        static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp));
+        const int firstRow = y;
+        for (; y < screenHeight; ++y) {
+            const auto row = screen.pixels.begin() + y * screenWidth;
+            if (!everything && std::equal(row, row + screenWidth, shown_->pixels.begin() + y * screenWidth))
+                break;
+            drawRow(std::span<const std::uint8_t, screenWidth>(&*row, screenWidth), mapped, scale, bpp,
+                    surface->pitch, base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch + left * bpp);
+        }
+        changed_[static_cast<std::size_t>(rects++)] =
+            SDL_Rect{left, top + firstRow * scale, screenWidth * scale, (y - firstRow) * scale};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_.get());
+    *shown_ = screen;
+    if (everything) {
+        SDL_UpdateWindowSurface(window_.get());
+        surfaceStale_ = false;
+    } else if (rects > 0) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), changed_.data(), rects);
+    }
 }
 
 } // namespace
