@@ -1,6 +1,7 @@
 #include "polar_table.h"
 
 #include "geometry/polar.h"
+#include "geometry/polar_reference.h"
 
 #include <array>
 #include <charconv>
@@ -24,9 +25,6 @@ void appendPoint(std::string& out, int angle, int radius) {
 
 std::string polarTable() {
     std::string out;
-    for (int angle = -89; angle <= 570; ++angle)
-        for (const int radius : {12, 14, 17, 51}) appendPoint(out, angle, radius);
-    for (const int angle : {15, 105, 195, 285})
-        for (int distance = 0; distance <= 300; ++distance) appendPoint(out, angle, distance);
+    for (const geometry::PolarUse& use : geometry::polarUses()) appendPoint(out, use.angle, use.radius);
     return out;
 }

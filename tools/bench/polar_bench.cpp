@@ -1,7 +1,7 @@
 // calcX and calcY against the long double evaluation they reproduce, one call per iteration.
 
 #include "geometry/polar.h"
-#include "reference_polar.h"
+#include "geometry/polar_reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,21 +9,12 @@
 
 namespace {
 
-struct Polar {
-    int angle;
-    int radius;
-};
+using Polar = geometry::PolarUse;
 
 // Every (angle, radius) the system passes, cycled through in order.
 const std::vector<Polar>& wholeDomain() {
-    static const std::vector<Polar> points = [] {
-        std::vector<Polar> v;
-        for (int angle = -89; angle <= 570; ++angle)
-            for (int radius : {12, 14, 17, 51}) v.push_back({angle, radius});
-        for (int angle : {15, 105, 195, 285})
-            for (int distance = 0; distance <= 300; ++distance) v.push_back({angle, distance});
-        return v;
-    }();
+    static const auto uses = geometry::polarUses();
+    static const std::vector<Polar> points(uses.begin(), uses.end());
     return points;
 }
 
@@ -52,8 +43,8 @@ void BM_CalcX(benchmark::State& state) { cycle<calcX>(state, wholeDomain()); }
 void BM_CalcY(benchmark::State& state) { cycle<calcY>(state, wholeDomain()); }
 void BM_CalcXAxisCorners(benchmark::State& state) { cycle<calcX>(state, axisCorners()); }
 void BM_CalcYAxisCorners(benchmark::State& state) { cycle<calcY>(state, axisCorners()); }
-void BM_ReferenceCalcX(benchmark::State& state) { cycle<bench::referenceCalcX>(state, wholeDomain()); }
-void BM_ReferenceCalcY(benchmark::State& state) { cycle<bench::referenceCalcY>(state, wholeDomain()); }
+void BM_ReferenceCalcX(benchmark::State& state) { cycle<geometry::referenceCalcX>(state, wholeDomain()); }
+void BM_ReferenceCalcY(benchmark::State& state) { cycle<geometry::referenceCalcY>(state, wholeDomain()); }
 
 } // namespace
 
