@@ -15,25 +15,13 @@
 namespace {
 
 // The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) {
-    return (value * 32768 + n - 1) / n;
-}
-int side(int d) {
-    return drawOf(d - 1, 4);
-}
-int colour(int vari) {
-    return drawOf(vari - 1, 13);
-}
-int createdEta(int eta) {
-    return drawOf(eta - 10, newCar);
-}
-int respawnedEta(int eta) {
-    return drawOf(eta - 1, newCar);
-}
+int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
+int side(int d) { return drawOf(d - 1, 4); }
+int colour(int vari) { return drawOf(vari - 1, 13); }
+int createdEta(int eta) { return drawOf(eta - 10, newCar); }
+int respawnedEta(int eta) { return drawOf(eta - 1, newCar); }
 
-void script(const std::vector<int>& results) {
-    platform::randomSource().script(results);
-}
+void script(const std::vector<int>& results) { platform::randomSource().script(results); }
 
 // All scripted draws were taken and no more: the generator (unseeded, as after srand(1)) is
 // still at its first result.
@@ -82,7 +70,7 @@ constexpr std::array<Admission, 16> admissions{{
 constexpr std::array<std::array<int, 2>, 4> limits{{{8, 8}, {6, 6}, {8, 8}, {6, 6}}};
 
 class Admit : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform::installHeadless(0);
         testing_support::resetSystemGlobals();

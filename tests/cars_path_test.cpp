@@ -80,14 +80,10 @@ const std::vector<PathCase> paths{
 
 bool atExitPosition(int dir2, Point p) {
     switch (dir2) {
-    case 1:
-        return p.x == -12;
-    case 2:
-        return p.y == 492;
-    case 3:
-        return p.x == 652;
-    default:
-        return p.y == -12;
+    case 1: return p.x == -12;
+    case 2: return p.y == 492;
+    case 3: return p.x == 652;
+    default: return p.y == -12;
     }
 }
 

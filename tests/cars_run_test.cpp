@@ -95,24 +95,16 @@ bool holdsPlace(const biili& car) {
     if (car.stage != 1) return false;
     if (movement(car.dir1, car.dir2).turn != Turn::straight) return true;
     switch (car.dir1) {
-    case 1:
-        return car.origoX < 220;
-    case 2:
-        return car.origoY > 330;
-    case 3:
-        return car.origoX > 420;
-    default:
-        return car.origoY < 150;
+    case 1: return car.origoX < 220;
+    case 2: return car.origoY > 330;
+    case 3: return car.origoX > 420;
+    default: return car.origoY < 150;
     }
 }
 
-int laneOf(const biili& car) {
-    return movement(car.dir1, car.dir2).lane;
-}
+int laneOf(const biili& car) { return movement(car.dir1, car.dir2).lane; }
 
-constexpr int limit(int side) {
-    return side == 0 || side == 2 ? 8 : 6;
-}
+constexpr int limit(int side) { return side == 0 || side == 2 ? 8 : 6; }
 
 struct RunLog {
     long strayFrames = 0;

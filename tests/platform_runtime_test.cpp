@@ -84,7 +84,7 @@ TEST_F(Keyboard, EveryKbhitIsAFrameBoundary) {
 }
 
 class VirtualTime : public testing_support::HeadlessTest {
-  protected:
+protected:
     VirtualTime() : HeadlessTest(5000) {}
 };
 

@@ -40,9 +40,11 @@ TEST_F(PolarExhaustive, ProductsEqualExtendedPrecisionBitForBit) {
 
 TEST_F(PolarExhaustive, CalcEqualsExtendedPrecisionOverWholeDomain) {
     for (const geometry::PolarUse& p : geometry::polarUses()) {
-        EXPECT_EQ(calcX(0, p.angle, p.radius), geometry::round(referenceCosProduct(p.angle, p.radius)))
+        EXPECT_EQ(calcX(0, p.angle, p.radius),
+                  geometry::round(referenceCosProduct(p.angle, p.radius)))
             << "angle " << p.angle << " radius " << p.radius;
-        EXPECT_EQ(calcY(0, p.angle, p.radius), -geometry::round(referenceSinProduct(p.angle, p.radius)))
+        EXPECT_EQ(calcY(0, p.angle, p.radius),
+                  -geometry::round(referenceSinProduct(p.angle, p.radius)))
             << "angle " << p.angle << " radius " << p.radius;
     }
 }

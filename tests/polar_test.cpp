@@ -11,11 +11,20 @@ TEST(Round, HalfUpForPositiveTruncatesNegative) {
         double value;
         int expected;
     };
-    constexpr std::array<Case, 12> cases{{{2.5, 3}, {2.4999, 2}, {0.5, 1}, {-0.5, 0}, {-2.5, -2},
-                                          {-2.7, -2}, {-0.3, 0}, {-7.0, -7},
-                                          {-6.999999999999999, -6}, {6.999999999999999, 7},
-                                          {8.499999999999998, 8}, {0.0, 0}}};
-    for (const Case& c : cases) EXPECT_EQ(geometry::round(c.value), c.expected) << c.value;
+    constexpr std::array<Case, 12> cases{{{2.5, 3},
+                                          {2.4999, 2},
+                                          {0.5, 1},
+                                          {-0.5, 0},
+                                          {-2.5, -2},
+                                          {-2.7, -2},
+                                          {-0.3, 0},
+                                          {-7.0, -7},
+                                          {-6.999999999999999, -6},
+                                          {6.999999999999999, 7},
+                                          {8.499999999999998, 8},
+                                          {0.0, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(geometry::round(c.value), c.expected) << c.value;
 }
 
 struct Worked {
@@ -24,18 +33,20 @@ struct Worked {
 
 // calcX(0, angle, radius) and calcY(0, angle, radius).
 constexpr std::array<Worked, 24> workedValues{{
-    {30, 14, 12, -7},  {-30, 14, 12, 6},  {150, 14, -12, -7}, {210, 14, -12, 7},
-    {60, 14, 7, -12},  {120, 14, -6, -12}, {240, 14, -7, 12}, {300, 14, 7, 12},
-    {330, 14, 12, 7},  {390, 14, 12, -7}, {570, 14, -12, 6},  {0, 17, 17, 0},
-    {30, 17, 15, -9},  {150, 17, -14, -9}, {45, 17, 12, -12}, {0, 51, 51, 0},
-    {1, 51, 51, -1},   {89, 51, 1, -51},  {179, 51, -50, -1}, {180, 51, -51, 0},
-    {181, 51, -50, 0}, {271, 51, 1, 50},  {60, 51, 26, -44},  {120, 51, -25, -44},
+    {30, 14, 12, -7},  {-30, 14, 12, 6},   {150, 14, -12, -7}, {210, 14, -12, 7},
+    {60, 14, 7, -12},  {120, 14, -6, -12}, {240, 14, -7, 12},  {300, 14, 7, 12},
+    {330, 14, 12, 7},  {390, 14, 12, -7},  {570, 14, -12, 6},  {0, 17, 17, 0},
+    {30, 17, 15, -9},  {150, 17, -14, -9}, {45, 17, 12, -12},  {0, 51, 51, 0},
+    {1, 51, 51, -1},   {89, 51, 1, -51},   {179, 51, -50, -1}, {180, 51, -51, 0},
+    {181, 51, -50, 0}, {271, 51, 1, 50},   {60, 51, 26, -44},  {120, 51, -25, -44},
 }};
 
 TEST(Polar, WorkedValues) {
     for (const Worked& w : workedValues) {
-        EXPECT_EQ(calcX(0, w.angle, w.radius), w.x) << "angle " << w.angle << " radius " << w.radius;
-        EXPECT_EQ(calcY(0, w.angle, w.radius), w.y) << "angle " << w.angle << " radius " << w.radius;
+        EXPECT_EQ(calcX(0, w.angle, w.radius), w.x)
+            << "angle " << w.angle << " radius " << w.radius;
+        EXPECT_EQ(calcY(0, w.angle, w.radius), w.y)
+            << "angle " << w.angle << " radius " << w.radius;
     }
 }
 
@@ -60,8 +71,10 @@ struct Offsets {
 void expectOffsets(const Offsets& o, const std::array<int, 4>& directions, int radius) {
     for (std::size_t i = 0; i < 4; ++i) {
         const int a = o.heading + directions[i];
-        EXPECT_EQ(calcX(300, a, radius) - 300, o.d[2 * i]) << "heading " << o.heading << " +" << directions[i];
-        EXPECT_EQ(calcY(200, a, radius) - 200, o.d[2 * i + 1]) << "heading " << o.heading << " +" << directions[i];
+        EXPECT_EQ(calcX(300, a, radius) - 300, o.d[2 * i])
+            << "heading " << o.heading << " +" << directions[i];
+        EXPECT_EQ(calcY(200, a, radius) - 200, o.d[2 * i + 1])
+            << "heading " << o.heading << " +" << directions[i];
     }
 }
 
@@ -73,7 +86,8 @@ TEST(Polar, BodyCornerOffsets) {
         {270, {-7, 12, 7, 12, 7, -12, -6, -12}},
         {360, {12, 7, 12, -7, -12, -7, -12, 6}},
     }};
-    for (const auto& row : table) expectOffsets(row, {-30, 30, 150, 210}, 14);
+    for (const auto& row : table)
+        expectOffsets(row, {-30, 30, 150, 210}, 14);
 }
 
 TEST(Polar, TurnSignalDotOffsets) {
@@ -83,15 +97,21 @@ TEST(Polar, TurnSignalDotOffsets) {
         {180, {-10, -5, 11, -5, -10, 5, 11, 5}},
         {270, {-5, 10, -5, -11, 5, 10, 5, -11}},
     }};
-    for (const auto& row : table) expectOffsets(row, {-26, 206, 26, 154}, 12);
+    for (const auto& row : table)
+        expectOffsets(row, {-26, 206, 26, 154}, 12);
 }
 
 TEST(Polar, ProbeOffsets) {
     struct Probe {
         int heading, dx, dy;
     };
-    constexpr std::array<Probe, 7> probes{
-        {{0, 17, 0}, {90, 0, -17}, {180, -17, 0}, {270, 0, 17}, {30, 15, -9}, {150, -14, -9}, {45, 12, -12}}};
+    constexpr std::array<Probe, 7> probes{{{0, 17, 0},
+                                           {90, 0, -17},
+                                           {180, -17, 0},
+                                           {270, 0, 17},
+                                           {30, 15, -9},
+                                           {150, -14, -9},
+                                           {45, 12, -12}}};
     for (const Probe& p : probes) {
         EXPECT_EQ(calcX(0, p.heading, 17), p.dx) << p.heading;
         EXPECT_EQ(calcY(0, p.heading, 17), p.dy) << p.heading;

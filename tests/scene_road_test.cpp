@@ -67,7 +67,7 @@ std::string differences(const Screen& expected, const Screen& actual) {
 }
 
 class Road : public testing_support::HeadlessTest {
-  protected:
+protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         drawRoad();

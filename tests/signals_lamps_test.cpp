@@ -19,7 +19,7 @@ using testing_support::lampAt;
 constexpr std::uint8_t background = 9; // stands for whatever was there before
 
 class Lamps : public testing_support::HeadlessTest {
-  protected:
+protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         screen().pixels.fill(background);

@@ -75,7 +75,7 @@ constexpr std::time_t start = 100000;
 // Polls one at a time and reports which axes were redrawn: a marked pixel of each axis shows
 // whether its lamps were painted again; marks that were not painted over are restored.
 class Sequencer : public testing_support::HeadlessTest {
-  protected:
+protected:
     Sequencer() : HeadlessTest(start) {}
 
     void begin(const Groups& g, std::time_t phaseStart) {

@@ -38,8 +38,9 @@ TEST_F(SoakLockUp, EraseLeavesNothingOfTheCarOrItsDotsAtAnyHeading) {
                 car.drawCar();
                 ASSERT_GT(litPixels(screen()), 0);
                 car.removeCar();
-                EXPECT_EQ(litPixels(screen()), 0) << "heading " << heading << (right ? " right" : " left")
-                                                  << " signal, blink counter " << counter;
+                EXPECT_EQ(litPixels(screen()), 0)
+                    << "heading " << heading << (right ? " right" : " left")
+                    << " signal, blink counter " << counter;
             }
         }
     }
@@ -57,7 +58,8 @@ TEST(SoakLockUpSeed, Seed29NorthLeftTurnerDrivesOnWhereTheDotWasLeft) {
         const auto cars = loopView().cars;
         if (cars.size() > 23) {
             const biili& c = cars[23];
-            const bool there = c.eta == 0 && c.dir1 == 4 && c.dir2 == 3 && c.origoX == 332 && c.origoY == 187;
+            const bool there =
+                c.eta == 0 && c.dir1 == 4 && c.dir2 == 3 && c.origoX == 332 && c.origoY == 187;
             if (there && arrived < 0) arrived = frame;
             if (!there && arrived >= 0 && left < 0) left = frame;
         }
@@ -67,7 +69,8 @@ TEST(SoakLockUpSeed, Seed29NorthLeftTurnerDrivesOnWhereTheDotWasLeft) {
     platform::setFrameObserver(nullptr);
 
     EXPECT_EQ(pixelAt647, 0u) << "car 29's dot was left at (336, 203)";
-    ASSERT_GE(arrived, 2900) << "car 23 no longer reaches (332, 187) as a north left-turner: the case has moved";
+    ASSERT_GE(arrived, 2900)
+        << "car 23 no longer reaches (332, 187) as a north left-turner: the case has moved";
     ASSERT_GE(left, 0) << "car 23 stood at (332, 187) from frame " << arrived << " to the end";
     EXPECT_LE(left - arrived, 21) << "a stop with nothing ahead lasts at most the 20-frame wait";
 }

@@ -14,9 +14,7 @@
 namespace {
 
 // The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) {
-    return (value * 32768 + n - 1) / n;
-}
+int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
 
 // Scripts the thirty cars' draws: every car straight on, spread over the four arms so that no
 // lane overflows (no redraws), with the given entry countdowns.
@@ -48,7 +46,7 @@ struct Boundary {
 };
 
 class Loop : public ::testing::Test {
-  protected:
+protected:
     static constexpr std::time_t seed = 1000;
     platform::HeadlessRig rig = platform::installHeadless(seed);
     std::vector<Boundary> boundaries;

@@ -45,7 +45,8 @@ int runFrames() {
     rig.display.pressKeyAfterFrames(frames);
     const int status = crossingMain();
     platform::paintOnCanvas(platform::screen());
-    crossing_report("hash", platform::frameHashText(platform::frameHash(platform::screen())).c_str());
+    crossing_report("hash",
+                    platform::frameHashText(platform::frameHash(platform::screen())).c_str());
     return status;
 }
 

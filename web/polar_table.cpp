@@ -25,6 +25,7 @@ void appendPoint(std::string& out, int angle, int radius) {
 
 std::string polarTable() {
     std::string out;
-    for (const geometry::PolarUse& use : geometry::polarUses()) appendPoint(out, use.angle, use.radius);
+    for (const geometry::PolarUse& use : geometry::polarUses())
+        appendPoint(out, use.angle, use.radius);
     return out;
 }

@@ -13,9 +13,9 @@ extern std::int16_t queue[4][2];
 // One car. Positions are screen pixels (y down), headings degrees (0 east, 90 north).
 class biili {
 public:
-    std::int16_t dir1;      // entry side: 1 west, 2 south, 3 east, 4 north
-    std::int16_t dir2;      // exit side, never dir1 once admitted
-    std::int16_t origoX;    // centre
+    std::int16_t dir1;   // entry side: 1 west, 2 south, 3 east, 4 north
+    std::int16_t dir2;   // exit side, never dir1 once admitted
+    std::int16_t origoX; // centre
     std::int16_t origoY;
     std::int16_t rad;       // distance along the diagonal of a left turn
     std::int16_t angle;     // heading, unreduced (360 occurs)
@@ -26,7 +26,7 @@ public:
     std::int16_t corner[8]; // body polygon as last drawn (or as placed at admission)
     bool signal_r;
     bool signal_l;
-    std::int16_t eta;       // entry countdown in frames; 0 on the road
+    std::int16_t eta; // entry countdown in frames; 0 on the road
 
     // Lane admission and placement at the lane's spawn point; redraws the pair while the
     // matching lane is full.

@@ -7,7 +7,8 @@
 void storeBody(biili& car) {
     constexpr int directions[4] = {-30, 30, 150, 210};
     for (int i = 0; i < 4; ++i) {
-        car.corner[2 * i] = static_cast<std::int16_t>(calcX(car.origoX, car.angle + directions[i], 14));
+        car.corner[2 * i] =
+            static_cast<std::int16_t>(calcX(car.origoX, car.angle + directions[i], 14));
         car.corner[2 * i + 1] =
             static_cast<std::int16_t>(calcY(car.origoY, car.angle + directions[i], 14));
     }

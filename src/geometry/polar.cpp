@@ -132,7 +132,8 @@ Reduced reduce(double a, Component component) {
     const double t = a * (6.0 / 3.14159265358979323846);
     const auto k = static_cast<std::int64_t>(t < 0.0 ? t - 0.5 : t + 0.5);
     const auto kd = static_cast<double>(k);
-    const Dd d = (twoSum(a - kd * piSixth1, -(kd * piSixth2)) + -(kd * piSixth3)) + -(kd * piSixth4);
+    const Dd d =
+        (twoSum(a - kd * piSixth1, -(kd * piSixth2)) + -(kd * piSixth3)) + -(kd * piSixth4);
     const std::int64_t m = (((component == Component::sine ? k - 3 : k) % 12) + 12) % 12;
     Dd c0{1.0, 0.0}, s0{0.0, 0.0}; // at 0, 30 or 60 degrees
     if (m % 3 == 1) {
@@ -214,7 +215,8 @@ std::optional<double> productNearPowerOfTwo(const Reduced& x, int radius) {
 Dd roundTo64Bits(Dd v) {
     if (v.hi == 0.0) return {v.hi, 0.0};
     // hi may be a power of two rounded up from below.
-    const int e = exponentOf(v.hi) - (isPowerOfTwo(v.hi) && v.lo != 0.0 && (v.lo < 0.0) != (v.hi < 0.0) ? 1 : 0);
+    const int e = exponentOf(v.hi) -
+                  (isPowerOfTwo(v.hi) && v.lo != 0.0 && (v.lo < 0.0) != (v.hi < 0.0) ? 1 : 0);
     // hi is a multiple of 2^11 units of the 64-bit significand, so rounding lo to whole units
     // rounds the sum, ties to even.
     return {v.hi, roundToUnits(v.lo, powerOfTwo(e - 63))};
@@ -252,8 +254,9 @@ double quickValue(int angle, double a, Component component) {
     // Estrin's scheme in y = x^2: shorter chains of dependent operations than Horner's.
     const double y = x * x, y2 = y * y, y4 = y2 * y2;
     const double sinX =
-        x + x * y * ((-1.0 / 6 + y * (1.0 / 120)) + y2 * (-1.0 / 5040 + y * (1.0 / 362880)) +
-                     y4 * (-1.0 / 39916800 + y * (1.0 / 6227020800.0)));
+        x + x * y *
+                ((-1.0 / 6 + y * (1.0 / 120)) + y2 * (-1.0 / 5040 + y * (1.0 / 362880)) +
+                 y4 * (-1.0 / 39916800 + y * (1.0 / 6227020800.0)));
     const double cosX =
         1.0 + y * ((-0.5 + y * (1.0 / 24)) + y2 * (-1.0 / 720 + y * (1.0 / 40320)) +
                    y4 * ((-1.0 / 3628800 + y * (1.0 / 479001600)) + y2 * (-1.0 / 87178291200.0)));
@@ -270,7 +273,7 @@ double quickValue(int angle, double a, Component component) {
 bool nearRoundingEdge(double p) {
     if (!(std::fabs(p) < 0x1p51)) return true;
     const double margin = 0x1p-40 * (std::fabs(p) + 1.0);
-    const auto whole = static_cast<std::int64_t>(p); // toward zero
+    const auto whole = static_cast<std::int64_t>(p);        // toward zero
     const double fraction = p - static_cast<double>(whole); // exact, with the sign of p
     if (p >= 0.0) return std::fabs(fraction - 0.5) <= margin;
     return (whole <= -1 && fraction >= -margin) || fraction <= -1.0 + margin;
@@ -285,7 +288,8 @@ double exactProduct(double a, Component component, int radius) {
 
 int rounded(int angle, int radius, Component component) {
     const double a = angle * degreeFactor;
-    if (angle < -quickLimit || angle > quickLimit) return geometry::round(exactProduct(a, component, radius));
+    if (angle < -quickLimit || angle > quickLimit)
+        return geometry::round(exactProduct(a, component, radius));
     const double p = quickValue(angle, a, component) * radius;
     return geometry::round(nearRoundingEdge(p) ? exactProduct(a, component, radius) : p);
 }
@@ -301,9 +305,13 @@ int round(double val) {
     return static_cast<int>(n);
 }
 
-double cosProduct(int angle, int radius) { return exactProduct(angle * degreeFactor, Component::cosine, radius); }
+double cosProduct(int angle, int radius) {
+    return exactProduct(angle * degreeFactor, Component::cosine, radius);
+}
 
-double sinProduct(int angle, int radius) { return exactProduct(angle * degreeFactor, Component::sine, radius); }
+double sinProduct(int angle, int radius) {
+    return exactProduct(angle * degreeFactor, Component::sine, radius);
+}
 
 } // namespace geometry
 

@@ -25,9 +25,11 @@ constexpr std::array<PolarUse, polarUseCount> polarUses() {
     std::array<PolarUse, polarUseCount> uses{};
     std::size_t n = 0;
     for (int angle = -89; angle <= 570; ++angle)
-        for (const int radius : {12, 14, 17, 51}) uses[n++] = {angle, radius};
+        for (const int radius : {12, 14, 17, 51})
+            uses[n++] = {angle, radius};
     for (const int angle : {15, 105, 195, 285})
-        for (int distance = 0; distance <= 300; ++distance) uses[n++] = {angle, distance};
+        for (int distance = 0; distance <= 300; ++distance)
+            uses[n++] = {angle, distance};
     return uses;
 }
 

@@ -39,7 +39,8 @@ public:
     explicit VirtualClock(std::time_t start) : start_(start) {}
     // Whole seconds rounded down, also when set() has moved the clock before its start.
     std::time_t now() override {
-        return start_ + static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(elapsed_).count());
+        return start_ +
+               static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(elapsed_).count());
     }
     void charge(Micros amount) override { elapsed_ += amount; }
     void sync() override {}

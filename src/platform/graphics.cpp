@@ -36,7 +36,9 @@ bool drawable() {
     return g.open;
 }
 
-std::uint8_t effectiveFill() { return g.fillPattern == EMPTY_FILL ? std::uint8_t{BLACK} : g.fillColour; }
+std::uint8_t effectiveFill() {
+    return g.fillPattern == EMPTY_FILL ? std::uint8_t{BLACK} : g.fillColour;
+}
 
 Pen outlinePen() {
     Pen pen = g.pen;
@@ -153,7 +155,8 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
         g.result = grNoScanMem;
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
+    for (std::size_t i = 0; i < count; ++i)
+        points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
     const std::span<const Point> polygon(points.data(), count);
     auto& screen = platform::screen();
     const std::uint8_t fill = effectiveFill();

@@ -31,6 +31,8 @@ enum graphics_errors {
     grInvalidFontNum = -14,
 };
 
+// The standard names, in rows as they are usually listed.
+// clang-format off
 enum COLORS {
     BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
     DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
@@ -45,6 +47,7 @@ enum fill_patterns {
     EMPTY_FILL, SOLID_FILL, LINE_FILL, LTSLASH_FILL, SLASH_FILL, BKSLASH_FILL, LTBKSLASH_FILL,
     HATCH_FILL, XHATCH_FILL, INTERLEAVE_FILL, WIDE_DOT_FILL, CLOSE_DOT_FILL, USER_FILL
 };
+// clang-format on
 
 // Opens the installed display. *graphdriver DETECT (or VGA) selects 640 x 480, 16 colours and
 // sets *graphdriver = VGA, *graphmode = VGAHI; the screen is cleared to black and the drawing

@@ -47,7 +47,8 @@ struct HeadlessRig {
 
 // Installs a headless display and a virtual clock that reads `start` seconds, and returns
 // them; they stay owned by the platform until the next install().
-HeadlessRig installHeadless(std::time_t start,
-                            HeadlessDisplay::Hardware hardware = HeadlessDisplay::Hardware::present);
+HeadlessRig
+installHeadless(std::time_t start,
+                HeadlessDisplay::Hardware hardware = HeadlessDisplay::Hardware::present);
 
 } // namespace platform

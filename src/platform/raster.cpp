@@ -166,13 +166,15 @@ void fillBetween(Screen& screen, int y, const Crossing& l, const Crossing& r, st
     const std::int64_t left = std::max<std::int64_t>(l.quot + (l.rem != 0 ? 1 : 0), 0);
     const std::int64_t right = std::min<std::int64_t>(r.quot, screenWidth - 1);
     if (left > right) return;
-    fillSpan(screen.row(y).subspan(static_cast<std::size_t>(left), static_cast<std::size_t>(right - left + 1)),
+    fillSpan(screen.row(y).subspan(static_cast<std::size_t>(left),
+                                   static_cast<std::size_t>(right - left + 1)),
              colour);
 }
 
 // The edges that cross rows top to bottom, each with its crossing on its first row; returns
 // how many.
-std::size_t crossingEdges(std::span<const Point> points, int top, int bottom, std::span<Edge> edges) {
+std::size_t crossingEdges(std::span<const Point> points, int top, int bottom,
+                          std::span<Edge> edges) {
     const std::size_t n = points.size();
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -187,9 +189,10 @@ std::size_t crossingEdges(std::span<const Point> points, int top, int bottom, st
         const std::int64_t dx = std::int64_t{hi.x} - lo.x;
         // Divisions only where needed: an edge starting on the screen starts at lo.x, and a
         // steep one moves less than a pixel a row.
-        const DivMod x = first == lo.y ? DivMod{lo.x, 0}
-                                       : floorDivMod(Wide{lo.x} * den + (Wide{first} - lo.y) * dx, den);
-        const DivMod step = dx >= 0 && dx < den ? DivMod{0, dx}
+        const DivMod x = first == lo.y
+                             ? DivMod{lo.x, 0}
+                             : floorDivMod(Wide{lo.x} * den + (Wide{first} - lo.y) * dx, den);
+        const DivMod step = dx >= 0 && dx < den    ? DivMod{0, dx}
                             : dx < 0 && -dx <= den ? DivMod{-1, dx + den}
                                                    : floorDivMod(dx, den);
         edges[count++] = Edge{first, end, Crossing{x.quot, x.rem, den}, step};
@@ -230,8 +233,8 @@ bool fillTwoCrossingRows(Screen& screen, std::span<const Edge> edges, int top, i
 
 void fillScanLines(Screen& screen, std::span<const Point> points, std::uint8_t colour,
                    std::span<Edge> edgeStore, std::span<Crossing> crossings) {
-    const auto [lowest, highest] = std::minmax_element(
-        points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+    const auto [lowest, highest] = std::minmax_element(points.begin(), points.end(),
+                                                       [](Point a, Point b) { return a.y < b.y; });
     const int top = std::max(lowest->y, 0);
     const int bottom = std::min(highest->y, screenHeight - 1);
     if (top > bottom) return;
@@ -243,11 +246,13 @@ void fillScanLines(Screen& screen, std::span<const Point> points, std::uint8_t c
         for (Edge& edge : edges) {
             if (y < edge.firstRow || y >= edge.endRow) continue;
             std::size_t k = count++; // insertion in order of x
-            for (; k > 0 && edge.x < crossings[k - 1]; --k) crossings[k] = crossings[k - 1];
+            for (; k > 0 && edge.x < crossings[k - 1]; --k)
+                crossings[k] = crossings[k - 1];
             crossings[k] = edge.x;
             advance(edge.x, edge.step);
         }
-        for (std::size_t k = 0; k + 1 < count; k += 2) fillBetween(screen, y, crossings[k], crossings[k + 1], colour);
+        for (std::size_t k = 0; k + 1 < count; k += 2)
+            fillBetween(screen, y, crossings[k], crossings[k + 1], colour);
     }
 }
 
@@ -274,11 +279,12 @@ void fillPolygon(Screen& screen, std::span<const Point> points, std::uint8_t col
 namespace {
 
 // floor(sqrt(v)), v >= 0: an estimate in floating point, corrected exactly.
-template <typename Int, typename Float>
-Int isqrt(Int v) {
+template <typename Int, typename Float> Int isqrt(Int v) {
     auto r = static_cast<Int>(std::sqrt(static_cast<Float>(v)));
-    while (r > 0 && r * r > v) --r;
-    while ((r + 1) * (r + 1) <= v) ++r;
+    while (r > 0 && r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
     return r;
 }
 
@@ -305,7 +311,8 @@ void fillEllipse(Screen& screen, Point centre, int rxIn, int ryIn, std::uint8_t 
             return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30));
         };
         // Beyond the screen the clamp changes no pixel that is drawn.
-        drawLine(screen, {clampInt(cx - rx), clampInt(cy - ry)}, {clampInt(cx + rx), clampInt(cy + ry)}, pen);
+        drawLine(screen, {clampInt(cx - rx), clampInt(cy - ry)},
+                 {clampInt(cx + rx), clampInt(cy + ry)}, pen);
         return;
     }
     const std::int64_t firstRow = std::max<std::int64_t>(-ry, -cy);

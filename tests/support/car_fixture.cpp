@@ -32,9 +32,7 @@ void clearQueue() {
 
 } // namespace
 
-const std::array<Movement, 12>& movements() {
-    return table;
-}
+const std::array<Movement, 12>& movements() { return table; }
 
 const Movement& movement(int dir1, int dir2) {
     for (const Movement& m : table)

@@ -31,7 +31,8 @@ void BM_BusyFrame(benchmark::State& state) {
     });
     crossingMain();
     platform::setFrameObserver(nullptr);
-    state.counters["cars"] = timed > 0 ? static_cast<double>(carsOnRoad) / static_cast<double>(timed) : 0.0;
+    state.counters["cars"] =
+        timed > 0 ? static_cast<double>(carsOnRoad) / static_cast<double>(timed) : 0.0;
 }
 
 } // namespace

@@ -24,7 +24,8 @@ const std::vector<Polar>& axisCorners() {
     static const std::vector<Polar> points = [] {
         std::vector<Polar> v;
         for (int heading : {0, 90, 180, 270, 360})
-            for (int turn : {-30, 30, 150, 210}) v.push_back({heading + turn, 14});
+            for (int turn : {-30, 30, 150, 210})
+                v.push_back({heading + turn, 14});
         return v;
     }();
     return points;
@@ -43,8 +44,12 @@ void BM_CalcX(benchmark::State& state) { cycle<calcX>(state, wholeDomain()); }
 void BM_CalcY(benchmark::State& state) { cycle<calcY>(state, wholeDomain()); }
 void BM_CalcXAxisCorners(benchmark::State& state) { cycle<calcX>(state, axisCorners()); }
 void BM_CalcYAxisCorners(benchmark::State& state) { cycle<calcY>(state, axisCorners()); }
-void BM_ReferenceCalcX(benchmark::State& state) { cycle<geometry::referenceCalcX>(state, wholeDomain()); }
-void BM_ReferenceCalcY(benchmark::State& state) { cycle<geometry::referenceCalcY>(state, wholeDomain()); }
+void BM_ReferenceCalcX(benchmark::State& state) {
+    cycle<geometry::referenceCalcX>(state, wholeDomain());
+}
+void BM_ReferenceCalcY(benchmark::State& state) {
+    cycle<geometry::referenceCalcY>(state, wholeDomain());
+}
 
 } // namespace
 

@@ -14,7 +14,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& reports) {
         if (run.run_type == Run::RT_Aggregate && !median) continue;
         const std::string name = run.run_name.str();
         if (!median && run.repetitions > 1) continue;
-        cpuSeconds_[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        cpuSeconds_[name] =
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 }
 
@@ -31,7 +32,8 @@ void RatioReporter::Finalize() {
         const double ratio = num->second / den->second;
         char figure[32];
         std::snprintf(figure, sizeof figure, "%.2f", ratio);
-        out << "  " << r.numerator << " / " << r.denominator << " = " << figure << "  " << r.meaning;
+        out << "  " << r.numerator << " / " << r.denominator << " = " << figure << "  "
+            << r.meaning;
         if (r.limit > 0.0) {
             const bool met = ratio <= r.limit;
             targetsMet_ = targetsMet_ && met;

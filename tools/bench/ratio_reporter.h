@@ -15,10 +15,10 @@
 namespace bench {
 
 struct Ratio {
-    std::string numerator;   // benchmark names
+    std::string numerator; // benchmark names
     std::string denominator;
-    std::string meaning;     // printed after the figure
-    double limit = 0.0;      // the ratio must not exceed it; 0 for none
+    std::string meaning; // printed after the figure
+    double limit = 0.0;  // the ratio must not exceed it; 0 for none
 };
 
 class RatioReporter final : public benchmark::ConsoleReporter {

@@ -15,20 +15,21 @@ public:
     std::uint8_t byte() { return at_ < data_.size() ? data_[at_++] : 0; }
     std::uint32_t bytes(int n) {
         std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v = v << 8 | byte();
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | byte();
         return v;
     }
 
     // Mostly values near the screen, often the edges and the ends of int, sometimes any int.
     int value() {
-        constexpr std::array<std::int64_t, 16> edges{0,       639,     640,         479,       480,
-                                                     -1,      320,     240,         32767,     -32768,
-                                                     INT_MAX, INT_MIN, 1 << 20,     -(1 << 20), 1 << 30,
-                                                     -(1 << 30)};
+        constexpr std::array<std::int64_t, 16> edges{
+            0,     639,    640,     479,     480,     -1,         320,     240,
+            32767, -32768, INT_MAX, INT_MIN, 1 << 20, -(1 << 20), 1 << 30, -(1 << 30)};
         const std::uint8_t selector = byte();
         if (selector < 160) return static_cast<std::int16_t>(bytes(2));
         if (selector < 224) {
-            const std::int64_t v = edges[selector % edges.size()] + static_cast<std::int8_t>(byte());
+            const std::int64_t v =
+                edges[selector % edges.size()] + static_cast<std::int8_t>(byte());
             return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
         }
         return static_cast<int>(bytes(4));
@@ -79,7 +80,8 @@ std::vector<Op> decode(std::span<const std::uint8_t> data) {
             op.a = in.byte() % 8 == 0 ? in.value() : static_cast<int>(count);
             op.b = in.value(); // refill: fill colour
             op.c = in.value(); // refill: outline colour
-            for (std::size_t i = 0; i < 2 * count; ++i) op.points.push_back(in.value());
+            for (std::size_t i = 0; i < 2 * count; ++i)
+                op.points.push_back(in.value());
             break;
         }
         }

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::int16_t> polygon(const Op& op) {
     std::vector<std::int16_t> points;
-    for (const int v : op.points) points.push_back(static_cast<std::int16_t>(v));
+    for (const int v : op.points)
+        points.push_back(static_cast<std::int16_t>(v));
     return points;
 }
 

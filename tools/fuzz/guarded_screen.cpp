@@ -61,7 +61,9 @@ bool GuardedScreen::intact() const {
         std::fill_n(block.get(), guard, pattern);
         return block;
     }();
-    const auto holds = [](const std::uint8_t* p) { return std::memcmp(p, untouched.get(), guard) == 0; };
+    const auto holds = [](const std::uint8_t* p) {
+        return std::memcmp(p, untouched.get(), guard) == 0;
+    };
     const bool ok = holds(before) && holds(after);
     poison(before, guard);
     poison(after, guard);

@@ -10,8 +10,8 @@ void fail(const char* engine, const char* what) {
     std::abort();
 }
 
-void checkRefill(const char* engine, const platform::Screen& before, const platform::Screen& written,
-                 const platform::Screen& after) {
+void checkRefill(const char* engine, const platform::Screen& before,
+                 const platform::Screen& written, const platform::Screen& after) {
     const std::uint8_t* const was = before.pixels.data();
     const std::uint8_t* const wrote = written.pixels.data();
     const std::uint8_t* const is = after.pixels.data();
@@ -26,8 +26,9 @@ void checkRefill(const char* engine, const platform::Screen& before, const platf
         char text[200];
         std::snprintf(text, sizeof text,
                       "black refill left (%d, %d) at %d; it was %d before the fill, which %s it",
-                      static_cast<int>(i % platform::screenWidth), static_cast<int>(i / platform::screenWidth),
-                      after.pixels[i], before.pixels[i], written.pixels[i] != 0 ? "wrote" : "did not write");
+                      static_cast<int>(i % platform::screenWidth),
+                      static_cast<int>(i / platform::screenWidth), after.pixels[i],
+                      before.pixels[i], written.pixels[i] != 0 ? "wrote" : "did not write");
         fail(engine, text);
     }
 }

@@ -9,7 +9,7 @@ namespace fuzz {
 
 // After a fill and a black refill of the same polygon in the same line style, `after` must be
 // black where the fill wrote (`written` not 0) and unchanged from `before` everywhere else.
-void checkRefill(const char* engine, const platform::Screen& before, const platform::Screen& written,
-                 const platform::Screen& after);
+void checkRefill(const char* engine, const platform::Screen& before,
+                 const platform::Screen& written, const platform::Screen& after);
 
 } // namespace fuzz

@@ -24,7 +24,8 @@ struct State {
 
 std::vector<Point> polygon(const Op& op) {
     std::vector<Point> points;
-    for (std::size_t i = 0; i + 1 < op.points.size(); i += 2) points.push_back({op.points[i], op.points[i + 1]});
+    for (std::size_t i = 0; i + 1 < op.points.size(); i += 2)
+        points.push_back({op.points[i], op.points[i + 1]});
     return points;
 }
 
@@ -52,17 +53,23 @@ void runOnRaster(std::span<const Op> ops, GuardedScreen& target, Screen& scratch
             break;
         case Call::setfillstyle: s.fill = op.a == 0 ? 0 : static_cast<std::uint8_t>(op.b); break;
         case Call::line:
-            platform::raster::drawLine(screen, {op.a, op.b}, {op.c, op.d}, Pen{s.colour, s.pattern, s.thickness});
+            platform::raster::drawLine(screen, {op.a, op.b}, {op.c, op.d},
+                                       Pen{s.colour, s.pattern, s.thickness});
             break;
         case Call::fillpoly: {
             const std::vector<Point> points = polygon(op);
             if (!points.empty()) fillWithOutline(screen, points, s.fill, s.colour, s);
             break;
         }
-        case Call::fillellipse: platform::raster::fillEllipse(screen, {op.a, op.b}, op.c, op.d, s.fill, s.colour); break;
-        case Call::bar: platform::raster::fillRect(screen, {op.a, op.b}, {op.c, op.d}, s.fill); break;
+        case Call::fillellipse:
+            platform::raster::fillEllipse(screen, {op.a, op.b}, op.c, op.d, s.fill, s.colour);
+            break;
+        case Call::bar:
+            platform::raster::fillRect(screen, {op.a, op.b}, {op.c, op.d}, s.fill);
+            break;
         case Call::putpixel:
-            if (Screen::contains(op.a, op.b)) screen.at(op.a, op.b) = static_cast<std::uint8_t>(op.c);
+            if (Screen::contains(op.a, op.b))
+                screen.at(op.a, op.b) = static_cast<std::uint8_t>(op.c);
             break;
         case Call::refill: {
             const std::vector<Point> points = polygon(op);
@@ -70,7 +77,8 @@ void runOnRaster(std::span<const Op> ops, GuardedScreen& target, Screen& scratch
             scratch.clear();
             fillWithOutline(scratch, points, 1, 1, s);
             before = screen;
-            fillWithOutline(screen, points, static_cast<std::uint8_t>(op.b), static_cast<std::uint8_t>(op.c), s);
+            fillWithOutline(screen, points, static_cast<std::uint8_t>(op.b),
+                            static_cast<std::uint8_t>(op.c), s);
             fillWithOutline(screen, points, 0, 0, s);
             checkRefill("rasteriser", before, scratch, screen);
             break;

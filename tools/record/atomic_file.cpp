@@ -12,9 +12,7 @@ namespace recording {
 
 namespace {
 
-std::string reasonOf(int error) {
-    return std::strerror(error);
-}
+std::string reasonOf(int error) { return std::strerror(error); }
 
 } // namespace
 
@@ -68,9 +66,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     return *this;
 }
 
-AtomicFile::~AtomicFile() {
-    discard();
-}
+AtomicFile::~AtomicFile() { discard(); }
 
 void AtomicFile::discard() noexcept {
     stream_.reset();

@@ -10,12 +10,12 @@ namespace recording {
 
 // A file that could not be created, written or put in place.
 class FileError : public std::runtime_error {
-  public:
+public:
     FileError(std::filesystem::path path, std::string reason);
     const std::filesystem::path& path() const { return path_; }
     const std::string& reason() const { return reason_; }
 
-  private:
+private:
     std::filesystem::path path_;
     std::string reason_;
 };
@@ -24,7 +24,7 @@ class FileError : public std::runtime_error {
 // name in the target's folder and renamed over the target by commit(). Destroyed without a
 // commit, the temporary is removed, so a writer that fails or throws leaves nothing behind.
 class AtomicFile {
-  public:
+public:
     // Creates the temporary; throws FileError naming the target, also when the target is a
     // folder.
     explicit AtomicFile(std::filesystem::path target);
@@ -46,7 +46,7 @@ class AtomicFile {
     // Completes if not yet done, then renames over the target; on failure as complete().
     void commit();
 
-  private:
+private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

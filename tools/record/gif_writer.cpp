@@ -25,9 +25,7 @@ int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 // Hundredths of a second on the running total, rounded to nearest.
-long centisAt(platform::Micros at) {
-    return static_cast<long>((at.count() + 5000) / 10000);
-}
+long centisAt(platform::Micros at) { return static_cast<long>((at.count() + 5000) / 10000); }
 
 struct Box {
     int left = width, top = height, right = -1, bottom = -1; // right and bottom inclusive

@@ -14,7 +14,7 @@ namespace recording {
 // A frame is shown from its time until the next frame's time, in whole hundredths of a
 // second rounded on the running total, so the delays add up to the clock.
 class GifWriter {
-  public:
+public:
     // Writes the header to `out`, which must stay open until finish(). Throws
     // std::runtime_error when the encoder fails.
     explicit GifWriter(std::FILE* out);
@@ -30,7 +30,7 @@ class GifWriter {
 
     long framesAdded() const { return framesAdded_; }
 
-  private:
+private:
     struct Encoder;
     void writePending(int delayCentis);
 

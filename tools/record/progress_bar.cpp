@@ -35,8 +35,6 @@ void ProgressBar::finish() {
     std::fflush(out_);
 }
 
-bool isTerminal(std::FILE* stream) {
-    return ::isatty(::fileno(stream)) != 0;
-}
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 } // namespace recording

@@ -9,13 +9,13 @@ namespace recording {
 // A one-line progress bar redrawn in place on a terminal stream, at most ten times a second.
 // The caller decides whether the stream is a terminal (see isTerminal).
 class ProgressBar {
-  public:
+public:
     ProgressBar(std::FILE* out, std::int64_t total);
     void update(std::int64_t done);
     // Clears the line.
     void finish();
 
-  private:
+private:
     void draw(std::int64_t done);
 
     std::FILE* out_;

@@ -9,7 +9,7 @@ namespace {
 
 // Builds one row in a fixed buffer: a trace of a long run has millions of rows.
 class Row {
-  public:
+public:
     void number(std::int64_t value) {
         separate();
         end_ = std::to_chars(end_, buffer_.data() + buffer_.size(), value).ptr;
@@ -40,7 +40,7 @@ class Row {
     std::size_t length() const { return static_cast<std::size_t>(end_ - buffer_.data()); }
     void truncate(std::size_t length) { end_ = buffer_.data() + length; }
 
-  private:
+private:
     void separate() {
         if (end_ != buffer_.data()) *end_++ = ',';
     }

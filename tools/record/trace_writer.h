@@ -10,7 +10,7 @@ namespace recording {
 // The CSV trace: a header, then one row per car per frame. clock_ms is exact (up to three
 // decimals), booleans are 0 or 1.
 class TraceWriter {
-  public:
+public:
     static constexpr std::string_view header =
         "frame,clock_ms,lkm,qWait,west_to_north,west_to_east,west_to_south,south_to_west,"
         "south_to_north,south_to_east,queue_0_0,queue_0_1,queue_1_0,queue_1_1,queue_2_0,"
@@ -22,7 +22,7 @@ class TraceWriter {
     explicit TraceWriter(std::FILE* out);
     void write(const FrameSample& sample);
 
-  private:
+private:
     std::FILE* out_;
 };
 

@@ -13,7 +13,7 @@ namespace recording {
 // A car enters in the frame in which its countdown reaches 0 and completes its trip in the
 // frame in which it is respawned; a trip's length is the difference, in frames.
 class TrafficStats {
-  public:
+public:
     struct Movement {
         long trips = 0;
         std::int64_t totalFrames = 0;
@@ -34,7 +34,7 @@ class TrafficStats {
     // The largest value each lane counter queue[i][j] held in any frame.
     const std::array<std::array<int, 2>, 4>& laneMax() const { return laneMax_; }
 
-  private:
+private:
     struct Trip {
         std::int64_t entered = -1; // frame, or -1 while the car is not on the road
         int dir1 = 0;

@@ -89,7 +89,8 @@ Body bodyOf(const recording::CarSample& car) {
     constexpr std::array<int, 4> directions{-30, 30, 150, 210};
     Body body{};
     for (std::size_t i = 0; i < directions.size(); ++i) {
-        body.corner[2 * i] = static_cast<std::int16_t>(calcX(car.origoX, car.angle + directions[i], 14));
+        body.corner[2 * i] =
+            static_cast<std::int16_t>(calcX(car.origoX, car.angle + directions[i], 14));
         body.corner[2 * i + 1] =
             static_cast<std::int16_t>(calcY(car.origoY, car.angle + directions[i], 14));
     }
@@ -109,7 +110,8 @@ Dots dotsOf(const recording::CarSample& car) {
     } else {
         return dots;
     }
-    dots.centre[0] = {calcX(car.origoX, car.angle + first, 12), calcY(car.origoY, car.angle + first, 12)};
+    dots.centre[0] = {calcX(car.origoX, car.angle + first, 12),
+                      calcY(car.origoY, car.angle + first, 12)};
     dots.centre[1] = {calcX(car.origoX, car.angle + second, 12),
                       calcY(car.origoY, car.angle + second, 12)};
     dots.count = 2;

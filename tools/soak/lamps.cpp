@@ -48,7 +48,8 @@ void paintLamps(platform::Screen& screen, const recording::SignalGroups& g) {
         for (std::size_t movement = 0; movement < 3; ++movement) {
             const auto lit = colours(states[axis][movement]);
             for (const auto& head : lamps[axis][movement])
-                for (std::size_t lamp = 0; lamp < 3; ++lamp) square(screen, head[lamp], lit[lamp]);
+                for (std::size_t lamp = 0; lamp < 3; ++lamp)
+                    square(screen, head[lamp], lit[lamp]);
         }
 }
 
@@ -56,7 +57,8 @@ void markLamps(platform::Screen& screen, std::uint8_t value) {
     for (const auto& axis : lamps)
         for (const auto& movement : axis)
             for (const auto& head : movement)
-                for (const auto& lamp : head) square(screen, lamp, value);
+                for (const auto& lamp : head)
+                    square(screen, lamp, value);
 }
 
 } // namespace soak

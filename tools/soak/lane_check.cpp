@@ -16,14 +16,16 @@ std::optional<std::string> checkLanes(const recording::FrameSample& sample) {
     }
     for (int side = 1; side <= 4; ++side) {
         for (int index = 0; index < 2; ++index) {
-            const int counter = sample.queue[static_cast<std::size_t>(side - 1)][static_cast<std::size_t>(index)];
+            const int counter =
+                sample.queue[static_cast<std::size_t>(side - 1)][static_cast<std::size_t>(index)];
             const int limit = laneLimit({side, index});
             const int cars = holders[side - 1][index];
             if (counter >= 0 && counter <= limit && counter == cars) continue;
             char text[160];
-            std::snprintf(text, sizeof text,
-                          "lane counter queue[%d][%d] is %d (limit %d) but %d cars hold a place in it",
-                          side - 1, index, counter, limit, cars);
+            std::snprintf(
+                text, sizeof text,
+                "lane counter queue[%d][%d] is %d (limit %d) but %d cars hold a place in it",
+                side - 1, index, counter, limit, cars);
             return std::string(text);
         }
     }

@@ -57,8 +57,9 @@ soak::SoakResult collect(const Child& child, int status) {
         std::snprintf(result.message, sizeof result.message, "seed %u: the run died of signal %d",
                       child.seed, WTERMSIG(status));
     else
-        std::snprintf(result.message, sizeof result.message, "seed %u: the run ended with status %d",
-                      child.seed, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        std::snprintf(result.message, sizeof result.message,
+                      "seed %u: the run ended with status %d", child.seed,
+                      WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return result;
 }
 
@@ -79,9 +80,10 @@ void printResult(const soak::SoakResult& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Runs the crossing headless for many seeds and checks every frame: lane counters, "
-                 "stray pixels, trip times, stops and the signal cycle. On a failure it names the "
-                 "seed and frame and writes the screen (PNG) and the last frames of the trace (CSV)."};
+    CLI::App app{
+        "Runs the crossing headless for many seeds and checks every frame: lane counters, "
+        "stray pixels, trip times, stops and the signal cycle. On a failure it names the "
+        "seed and frame and writes the screen (PNG) and the last frames of the trace (CSV)."};
     std::uint32_t firstSeed = 1;
     int seeds = 4;
     int jobs = 0;
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
 
     std::fflush(nullptr);
     for (int i = 0; i < seeds; ++i) {
-        while (static_cast<int>(running.size()) >= jobs) reap();
+        while (static_cast<int>(running.size()) >= jobs)
+            reap();
         soak::SoakOptions seedOptions = options;
         seedOptions.seed = firstSeed + static_cast<std::uint32_t>(i);
         int fds[2];
@@ -152,16 +155,17 @@ int main(int argc, char** argv) {
         close(fds[1]);
         running[pid] = Child{seedOptions.seed, fds[0]};
     }
-    while (!running.empty()) reap();
+    while (!running.empty())
+        reap();
 
-    std::printf("%s: %d seeds from %u, %lld frames in all, %ld trips, longest trip %lld frames "
-                "(%.1f s simulated), longest stop %lld frames, %ld signal cycles of %.3f to %.3f s, "
-                "longest frame %.2f ms; %d failed\n",
-                failures == 0 ? "PASS" : "FAIL", seeds, firstSeed,
-                static_cast<long long>(total.framesRun), total.trips,
-                static_cast<long long>(total.longestTripFrames), seconds(total.longestTrip),
-                static_cast<long long>(total.longestStopFrames), total.cycles,
-                seconds(total.shortestCycle), seconds(total.longestCycle),
-                static_cast<double>(total.longestFrame.count()) / 1e3, failures);
+    std::printf(
+        "%s: %d seeds from %u, %lld frames in all, %ld trips, longest trip %lld frames "
+        "(%.1f s simulated), longest stop %lld frames, %ld signal cycles of %.3f to %.3f s, "
+        "longest frame %.2f ms; %d failed\n",
+        failures == 0 ? "PASS" : "FAIL", seeds, firstSeed, static_cast<long long>(total.framesRun),
+        total.trips, static_cast<long long>(total.longestTripFrames), seconds(total.longestTrip),
+        static_cast<long long>(total.longestStopFrames), total.cycles, seconds(total.shortestCycle),
+        seconds(total.longestCycle), static_cast<double>(total.longestFrame.count()) / 1e3,
+        failures);
     return failures == 0 ? 0 : 1;
 }

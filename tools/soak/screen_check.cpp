@@ -98,8 +98,8 @@ std::string ScreenCheck::describeMismatch(const Screen& screen) const {
         if (first.empty()) {
             char text[120];
             std::snprintf(text, sizeof text, "first (%d, %d) %s: shows %d, scenery %d",
-                          static_cast<int>(i % screenWidth), static_cast<int>(i / screenWidth), what,
-                          got, want);
+                          static_cast<int>(i % screenWidth), static_cast<int>(i / screenWidth),
+                          what, got, want);
             first = text;
         }
     }

@@ -29,9 +29,9 @@ private:
     std::time_t start_;
     bool started_ = false;
     int phase_ = 1;
-    std::time_t phaseReading_ = 0;    // the clock reading the phase counts from
-    platform::Micros phasePoll_{0};   // when the phase began, program time
-    platform::Micros cyclePoll_{0};   // when phase 1 last began
+    std::time_t phaseReading_ = 0;  // the clock reading the phase counts from
+    platform::Micros phasePoll_{0}; // when the phase began, program time
+    platform::Micros cyclePoll_{0}; // when phase 1 last began
     platform::Micros lastPoll_{0};
     platform::Micros longestFrame_{0};
     platform::Micros shortest_{0};

@@ -22,8 +22,8 @@ namespace soak {
 namespace {
 
 std::filesystem::path artefact(const SoakOptions& o, std::int64_t frame, const char* extension) {
-    return o.outDir / ("soak-seed-" + std::to_string(o.seed) + "-frame-" + std::to_string(frame) +
-                       extension);
+    return o.outDir /
+           ("soak-seed-" + std::to_string(o.seed) + "-frame-" + std::to_string(frame) + extension);
 }
 
 // The last frames, oldest first, ending with the failing one.
@@ -33,7 +33,8 @@ void writeTrace(const std::filesystem::path& path, const std::vector<recording::
     recording::TraceWriter trace(file.stream());
     const auto size = static_cast<std::int64_t>(ring.size());
     const std::int64_t first = lastFrame - size + 1 > 0 ? lastFrame - size + 1 : 0;
-    for (std::int64_t f = first; f <= lastFrame; ++f) trace.write(ring[static_cast<std::size_t>(f % size)]);
+    for (std::int64_t f = first; f <= lastFrame; ++f)
+        trace.write(ring[static_cast<std::size_t>(f % size)]);
     file.commit();
 }
 
@@ -54,7 +55,8 @@ SoakResult soakSeed(const SoakOptions& options) {
     platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(options.seed));
     rig.display.pressKeyAfterFrames(options.frames);
 
-    std::vector<recording::FrameSample> ring(static_cast<std::size_t>(std::max(options.traceFrames, 1)));
+    std::vector<recording::FrameSample> ring(
+        static_cast<std::size_t>(std::max(options.traceFrames, 1)));
     std::optional<ScreenCheck> screenCheck;
     SignalWatch signals(static_cast<std::time_t>(options.seed));
     TripWatch trips(options.limits);
@@ -75,7 +77,8 @@ SoakResult soakSeed(const SoakOptions& options) {
         if (!problem) problem = signals.observe(sample, time1);
         const bool screenFrame = frame % options.screenEvery == 0;
         if (!problem && screenFrame) problem = screenCheck->observe(sample, screen);
-        if (!problem) problem = trips.observe(sample, screen, screenFrame ? &*screenCheck : nullptr);
+        if (!problem)
+            problem = trips.observe(sample, screen, screenFrame ? &*screenCheck : nullptr);
         if (problem) {
             failure = *problem;
             result.failed = true;

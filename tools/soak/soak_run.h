@@ -16,8 +16,8 @@ platform::Micros defaultTripLimit();
 struct SoakOptions {
     std::uint32_t seed = 1; // the virtual clock's start, in seconds
     std::int64_t frames = 20'000;
-    int screenEvery = 1;    // frames between screen checks
-    int traceFrames = 300;  // frames of trace kept for a failure report
+    int screenEvery = 1;   // frames between screen checks
+    int traceFrames = 300; // frames of trace kept for a failure report
     std::filesystem::path outDir = ".";
     TripWatch::Limits limits{defaultTripLimit()};
 };
@@ -40,7 +40,6 @@ struct SoakResult {
     platform::Micros simulated{0};
     char message[768] = {}; // the failure, and where its screen and trace were written
 };
-
 
 // Runs the program headless from `options.seed` and checks every frame; stops at the first
 // failure and writes its screen (PNG) and the last frames of its trace (CSV) into outDir.

@@ -24,7 +24,8 @@ std::optional<std::string> TripWatch::observe(const recording::FrameSample& samp
                 ++trips_;
                 const std::int64_t frames = sample.frame - car.enteredFrame;
                 if (frames > longestTripFrames_) longestTripFrames_ = frames;
-                if (sample.clock - car.enteredAt > longestTrip_) longestTrip_ = sample.clock - car.enteredAt;
+                if (sample.clock - car.enteredAt > longestTrip_)
+                    longestTrip_ = sample.clock - car.enteredAt;
             }
             continue;
         }
@@ -48,8 +49,9 @@ std::optional<std::string> TripWatch::observe(const recording::FrameSample& samp
                           "(limit %.3f s); ",
                           describe(i, s).c_str(), static_cast<long long>(car.enteredFrame),
                           seconds(sample.clock - car.enteredAt), seconds(limits_.trip));
-            return text + (standing == 0 ? std::string("it is moving")
-                                         : "it has stood since frame " + std::to_string(car.movedFrame));
+            return text + (standing == 0
+                               ? std::string("it is moving")
+                               : "it has stood since frame " + std::to_string(car.movedFrame));
         }
         if (standing == 0) continue;
 
@@ -61,8 +63,9 @@ std::optional<std::string> TripWatch::observe(const recording::FrameSample& samp
         if (probeLit && owners != nullptr && s.moveAgain == 19 &&
             owners->ownerAt(*probe).kind == Owner::Kind::scenery) {
             char text[240];
-            std::snprintf(text, sizeof text, "%s is held by the road or a lamp: its probe (%d, %d) shows %d",
-                          describe(i, s).c_str(), probe->x, probe->y, screen.at(probe->x, probe->y));
+            std::snprintf(
+                text, sizeof text, "%s is held by the road or a lamp: its probe (%d, %d) shows %d",
+                describe(i, s).c_str(), probe->x, probe->y, screen.at(probe->x, probe->y));
             return std::string(text);
         }
         if (sample.frame - car.causeFrame > limits_.unexplainedFrames) {
@@ -109,7 +112,8 @@ std::optional<std::string> TripWatch::findLock(const recording::FrameSample& sam
             } while (member != first);
             ring += "car " + std::to_string(first);
             char text[80];
-            std::snprintf(text, sizeof text, "lock-up since frame %lld: ", static_cast<long long>(since));
+            std::snprintf(text, sizeof text,
+                          "lock-up since frame %lld: ", static_cast<long long>(since));
             return text + ring;
         }
     }

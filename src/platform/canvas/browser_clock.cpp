@@ -17,7 +17,9 @@ BrowserClock::BrowserClock() : deadlineMs_(emscripten_get_now()), lastYieldMs_(d
 
 std::time_t BrowserClock::now() { return std::time(nullptr); }
 
-void BrowserClock::charge(Micros amount) { deadlineMs_ += static_cast<double>(amount.count()) / 1000.0; }
+void BrowserClock::charge(Micros amount) {
+    deadlineMs_ += static_cast<double>(amount.count()) / 1000.0;
+}
 
 void BrowserClock::sync() {
     const double now = emscripten_get_now();

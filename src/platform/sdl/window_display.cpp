@@ -68,7 +68,7 @@ private:
     SteadyClock::time_point nextPresent_{};
     bool surfaceStale_ = true; // size changed or exposed: clear the borders and redraw
     std::unique_ptr<Screen> shown_ = std::make_unique<Screen>(); // as last presented
-    std::array<SDL_Rect, screenHeight / 2 + 1> changed_{};         // runs of changed rows
+    std::array<SDL_Rect, screenHeight / 2 + 1> changed_{};       // runs of changed rows
 };
 
 bool WindowDisplay::open() {
@@ -80,7 +80,8 @@ bool WindowDisplay::open() {
     SDL_Rect usable{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     // Leave room for window decorations.
-    const int scale = std::max(1, std::min((usable.w - 16) / screenWidth, (usable.h - 48) / screenHeight));
+    const int scale =
+        std::max(1, std::min((usable.w - 16) / screenWidth, (usable.h - 48) / screenHeight));
     window_.reset(SDL_CreateWindow("crossing", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screenWidth * scale, screenHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -89,8 +90,10 @@ bool WindowDisplay::open() {
         return false;
     }
     SDL_DisplayMode mode{};
-    const int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    refreshPeriod_ = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / hz));
+    const int hz =
+        SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshPeriod_ =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / hz));
     nextPresent_ = SteadyClock::now();
     surfaceStale_ = true;
     keys_.clear();
@@ -116,7 +119,8 @@ void WindowDisplay::handle(const SDL_Event& event) {
 
 void WindowDisplay::pump() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handle(event);
+    while (SDL_PollEvent(&event) != 0)
+        handle(event);
 }
 
 int WindowDisplay::takeKey() {
@@ -145,22 +149,26 @@ void drawRow(std::span<const std::uint8_t, screenWidth> in, const std::array<Uin
              int scale, int bpp, int pitch, Uint8* first) {
     if (bpp == 4 && scale == 1) {
         auto* out = reinterpret_cast<Uint32*>(first);
-        for (int x = 0; x < screenWidth; ++x) out[x] = mapped[in[static_cast<std::size_t>(x)] & 15];
+        for (int x = 0; x < screenWidth; ++x)
+            out[x] = mapped[in[static_cast<std::size_t>(x)] & 15];
     } else if (bpp == 4) {
         auto* out = reinterpret_cast<Uint32*>(first);
         for (const std::uint8_t p : in) {
             const Uint32 v = mapped[p & 15];
-            for (int k = 0; k < scale; ++k) *out++ = v;
+            for (int k = 0; k < scale; ++k)
+                *out++ = v;
         }
     } else {
         Uint8* out = first;
         for (const std::uint8_t p : in) {
             const Uint32 v = mapped[p & 15];
-            for (int k = 0; k < scale; ++k, out += bpp) std::memcpy(out, &v, static_cast<std::size_t>(bpp));
+            for (int k = 0; k < scale; ++k, out += bpp)
+                std::memcpy(out, &v, static_cast<std::size_t>(bpp));
         }
     }
     const auto bytes = static_cast<std::size_t>(screenWidth * scale * bpp);
-    for (int k = 1; k < scale; ++k) std::memcpy(first + static_cast<std::ptrdiff_t>(k) * pitch, first, bytes);
+    for (int k = 1; k < scale; ++k)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(k) * pitch, first, bytes);
 }
 
 void WindowDisplay::present(const Screen& screen) {
@@ -195,10 +203,13 @@ void WindowDisplay::present(const Screen& screen) {
         const int firstRow = y;
         for (; y < screenHeight; ++y) {
             const auto row = screen.pixels.begin() + y * screenWidth;
-            if (!everything && std::equal(row, row + screenWidth, shown_->pixels.begin() + y * screenWidth))
+            if (!everything &&
+                std::equal(row, row + screenWidth, shown_->pixels.begin() + y * screenWidth))
                 break;
-            drawRow(std::span<const std::uint8_t, screenWidth>(&*row, screenWidth), mapped, scale, bpp,
-                    surface->pitch, base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch + left * bpp);
+            drawRow(std::span<const std::uint8_t, screenWidth>(&*row, screenWidth), mapped, scale,
+                    bpp, surface->pitch,
+                    base + static_cast<std::ptrdiff_t>(top + y * scale) * surface->pitch +
+                        left * bpp);
         }
         changed_[static_cast<std::size_t>(rects++)] =
             SDL_Rect{left, top + firstRow * scale, screenWidth * scale, (y - firstRow) * scale};

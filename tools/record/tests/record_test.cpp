@@ -50,7 +50,7 @@ std::string readText(const fs::path& path) {
 
 // A fresh folder per test, removed afterwards unless a test left a picture in it to look at.
 class RecordTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -97,7 +97,7 @@ class RecordTest : public ::testing::Test {
 
     void keepFolder() { keep_ = true; }
 
-  private:
+private:
     fs::path dir_;
     bool keep_ = false;
 };
@@ -432,9 +432,7 @@ struct BadArguments {
     const char* error; // part of the one-line message
 };
 
-void PrintTo(const BadArguments& b, std::ostream* os) {
-    *os << b.name;
-}
+void PrintTo(const BadArguments& b, std::ostream* os) { *os << b.name; }
 
 class BadArgumentsTest : public RecordTest, public ::testing::WithParamInterface<BadArguments> {};
 

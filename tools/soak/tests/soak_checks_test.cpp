@@ -35,14 +35,16 @@ CarSample car(int dir1, int dir2, int x, int y, int angle, int stage = 1, int et
 
 FrameSample sampleOf(std::initializer_list<CarSample> cars) {
     FrameSample s;
-    for (const CarSample& c : cars) s.cars[static_cast<std::size_t>(s.carCount++)] = c;
+    for (const CarSample& c : cars)
+        s.cars[static_cast<std::size_t>(s.carCount++)] = c;
     s.signals = {2, -1, -1, -1, -1, 2};
     return s;
 }
 
 // Counters that match the cars' places.
 void countPlaces(FrameSample& s) {
-    for (auto& side : s.queue) side = {0, 0};
+    for (auto& side : s.queue)
+        side = {0, 0};
     for (int i = 0; i < s.carCount; ++i) {
         const CarSample& c = s.cars[static_cast<std::size_t>(i)];
         if (!soak::holdsPlace(c)) continue;
@@ -69,11 +71,13 @@ TEST(SoakLanes, APlaceIsHeldFromAdmissionToItsReleasePoint) {
         {"right turn on its arc", car(3, 4, 400, 170, 150, 2), true},
         {"right turn on its exit run", car(3, 4, 377, 120, 90, 3), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(soak::holdsPlace(c.car), c.holds) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(soak::holdsPlace(c.car), c.holds) << c.what;
 }
 
 TEST(SoakLanes, CounterMustEqualTheCarsHoldingAPlace) {
-    FrameSample s = sampleOf({car(1, 4, -13, 240, 0, 1, 30), car(1, 4, 100, 240, 0), car(2, 3, 377, 400, 90)});
+    FrameSample s =
+        sampleOf({car(1, 4, -13, 240, 0, 1, 30), car(1, 4, 100, 240, 0), car(2, 3, 377, 400, 90)});
     countPlaces(s);
     EXPECT_EQ(soak::checkLanes(s), std::nullopt);
 
@@ -90,7 +94,8 @@ TEST(SoakLanes, CounterMustEqualTheCarsHoldingAPlace) {
 
 TEST(SoakLanes, CounterAboveItsLimitFailsEvenWhenTheCarsAgree) {
     FrameSample s;
-    for (int i = 0; i < 7; ++i) s.cars[static_cast<std::size_t>(s.carCount++)] = car(2, 1, 320, 492, 90, 1, 100 + i);
+    for (int i = 0; i < 7; ++i)
+        s.cars[static_cast<std::size_t>(s.carCount++)] = car(2, 1, 320, 492, 90, 1, 100 + i);
     countPlaces(s);
     ASSERT_EQ(s.queue[1][0], 7);
     const auto problem = soak::checkLanes(s);
@@ -121,11 +126,12 @@ public:
     static constexpr std::time_t start = 1000;
 
     // Runs until `until`; `fault` may change the groups of a frame.
-    template <typename Fault>
-    std::optional<std::string> run(platform::Micros until, Fault fault) {
+    template <typename Fault> std::optional<std::string> run(platform::Micros until, Fault fault) {
         std::optional<std::string> problem = watch_.observe(sample(), time1_);
-        for (clock_ = platform::Micros(10'000); !problem && clock_ <= until; clock_ += platform::Micros(10'000)) {
-            const std::time_t reading = start + static_cast<std::time_t>(clock_.count() / 1'000'000);
+        for (clock_ = platform::Micros(10'000); !problem && clock_ <= until;
+             clock_ += platform::Micros(10'000)) {
+            const std::time_t reading =
+                start + static_cast<std::time_t>(clock_.count() / 1'000'000);
             if (reading >= time1_ + soak::phaseSeconds(phase_)) {
                 phase_ = phase_ % 12 + 1;
                 time1_ = reading;
@@ -161,7 +167,8 @@ private:
 
 TEST(SoakSignals, SoundCycleKeepsItsFiftySixSeconds) {
     SignalRun run;
-    EXPECT_EQ(run.run(platform::Micros(200'000'000), [](FrameSample&, platform::Micros) {}), std::nullopt);
+    EXPECT_EQ(run.run(platform::Micros(200'000'000), [](FrameSample&, platform::Micros) {}),
+              std::nullopt);
     EXPECT_EQ(run.watch().cyclesCompleted(), 3);
     EXPECT_EQ(run.watch().shortestCycle(), platform::Micros(56'000'000));
     EXPECT_EQ(run.watch().longestCycle(), platform::Micros(56'000'000));
@@ -181,7 +188,8 @@ TEST(SoakSignals, FaultsInTheCycleAreCaught) {
          "followed by phase 3"},
         {"a phase kept too long",
          [](FrameSample& s, platform::Micros t) {
-             if (t >= platform::Micros(10'000'000) && t < platform::Micros(10'500'000)) s.signals = {2, -1, -1, -1, -1, 2};
+             if (t >= platform::Micros(10'000'000) && t < platform::Micros(10'500'000))
+                 s.signals = {2, -1, -1, -1, -1, 2};
          },
          "due to end"},
         {"a phase ended early",
@@ -207,23 +215,27 @@ TEST(SoakSignals, FaultsInTheCycleAreCaught) {
 class SoakScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::raster::drawLine(*start_, {0, 165}, {235, 165}, {15, 0xFFFF, platform::raster::Thickness::thick});
+        platform::raster::drawLine(*start_, {0, 165}, {235, 165},
+                                   {15, 0xFFFF, platform::raster::Thickness::thick});
         soak::paintLamps(*start_, phase1);
         *screen_ = *start_;
     }
     void draw(const CarSample& c) {
         const soak::Body body = soak::bodyOf(c);
         std::array<platform::raster::Point, 4> points{};
-        for (std::size_t i = 0; i < 4; ++i) points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
+        for (std::size_t i = 0; i < 4; ++i)
+            points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
         platform::raster::fillPolygon(*screen_, points, static_cast<std::uint8_t>(c.vari));
         const soak::Dots dots = soak::dotsOf(c);
         for (int i = 0; i < dots.count; ++i)
-            platform::raster::fillEllipse(*screen_, {dots.centre[i].x, dots.centre[i].y}, 1, 1, 14, 14);
+            platform::raster::fillEllipse(*screen_, {dots.centre[i].x, dots.centre[i].y}, 1, 1, 14,
+                                          14);
     }
     void erase(const CarSample& c) {
         const soak::Body body = soak::bodyOf(c);
         std::array<platform::raster::Point, 4> points{};
-        for (std::size_t i = 0; i < 4; ++i) points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
+        for (std::size_t i = 0; i < 4; ++i)
+            points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
         platform::raster::fillPolygon(*screen_, points, 0);
     }
 
@@ -256,7 +268,8 @@ TEST_F(SoakScreen, StrayLostAndWrongPixelsAreCaught) {
     const Case cases[] = {
         {"a stray pixel", [](platform::Screen& s) { s.at(500, 400) = 3; }, "1 stray"},
         {"a marking pixel gone", [](platform::Screen& s) { s.at(100, 165) = 0; }, "1 lost"},
-        {"a lamp in the wrong colour", [](platform::Screen& s) { s.at(221, 331) = 12; }, "1 wrong colour"},
+        {"a lamp in the wrong colour", [](platform::Screen& s) { s.at(221, 331) = 12; },
+         "1 wrong colour"},
     };
     for (const Case& c : cases) {
         soak::ScreenCheck check(*start_, phase1);
@@ -297,7 +310,9 @@ TEST_F(SoakScreen, StartScreenWithLampsOfAnotherPhaseIsAProblem) {
 class SoakTrips : public SoakScreen {
 protected:
     // Runs `frames` frames of standing cars; returns the first problem.
-    std::optional<std::string> stand(FrameSample s, int frames, soak::TripWatch::Limits limits = {platform::Micros(125'000'000)}) {
+    std::optional<std::string> stand(FrameSample s, int frames,
+                                     soak::TripWatch::Limits limits = {
+                                         platform::Micros(125'000'000)}) {
         soak::ScreenCheck check(*start_, phase1);
         soak::TripWatch watch(limits);
         for (int f = 0; f <= frames; ++f) {
