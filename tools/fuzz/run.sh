@@ -23,7 +23,7 @@ if ! grep -q '^CROSSING_HAVE_LIBFUZZER:INTERNAL=1' "$build/CMakeCache.txt"; then
   echo "fuzz: clang++ cannot link -fsanitize=fuzzer (package libclang-rt-14-dev); fuzz run skipped"
   exit 0
 fi
-cmake --build "$build" --target crossing-fuzz >/dev/null || cmake --build "$build" --target crossing-fuzz || exit 1
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target crossing-fuzz >/dev/null || cmake --build "$build" --target crossing-fuzz || exit 1
 
 corpus="$build/fuzz-corpus" # what the run adds; the kept inputs stay as they are
 mkdir -p "$corpus" "$build/fuzz-artifacts"
