@@ -1,7 +1,7 @@
 #include "cars/biili.h"
 
 #include "geometry/polar.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
@@ -73,7 +73,7 @@ class Admit : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::installHeadless(0);
-        testing_support::resetSystemGlobals();
+        resetSystemState();
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(Admit, RespawnForAll16Pairs) {
         script({side(1), side(3), colour(1), createdEta(10)});
         biili car; // west, straight on: no signal
         // As movement leaves a car at its exit: lane released, turn signal off, under way.
-        testing_support::resetSystemGlobals();
+        resetSystemState();
         car.stage = 3;
         car.moveAgain = 4;
         car.rad = 33;
@@ -147,7 +147,7 @@ TEST_F(Admit, CountdownRanges) {
     };
     for (const Case& c :
          std::array<Case, 3>{{{0, 10, 1}, {16384, 1010, 1001}, {32767, 2009, 2000}}}) {
-        testing_support::resetSystemGlobals();
+        resetSystemState();
         script({0, 0, 0, c.r});
         biili car;
         EXPECT_EQ(car.eta, c.created);
@@ -183,7 +183,7 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
                      << "lane of " << l.dir1 << "->" << l.dir2 << ", limit " << limit);
 
         // One place left: admitted, the lane is full afterwards.
-        testing_support::resetSystemGlobals();
+        resetSystemState();
         queue[full.side][full.lane] = static_cast<std::int16_t>(limit - 1);
         script({side(l.dir1), side(l.dir2), colour(5), createdEta(300)});
         const biili last;
@@ -191,7 +191,7 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
         EXPECT_EQ(last.dir1, l.dir1);
 
         // Full: one redraw, the full lane keeps its count.
-        testing_support::resetSystemGlobals();
+        resetSystemState();
         queue[full.side][full.lane] = static_cast<std::int16_t>(limit);
         script({side(l.dir1), side(l.dir2), colour(9), createdEta(777), side(l.redraw1),
                 side(l.redraw2)});
@@ -244,7 +244,7 @@ TEST_F(Admit, ThirtyCarsAtStartUp) {
     for (const std::time_t seed :
          {std::time_t{0}, std::time_t{1000}, std::time_t{65535}, std::time_t{1234567}}) {
         auto rig = platform::installHeadless(seed);
-        testing_support::resetSystemGlobals();
+        resetSystemState();
         rig.display.pressKey();
         crossingMain();
         EXPECT_EQ(queued(), 30) << "seed " << seed;
@@ -272,7 +272,7 @@ TEST_F(Admit, ThirtyCarsSpillOverFullLanesInOrder) {
         }
     }
     auto rig = platform::installHeadless(42);
-    testing_support::resetSystemGlobals();
+    resetSystemState();
     script(draws);
     std::vector<biili> cars;
     platform::setFrameObserver([&] {

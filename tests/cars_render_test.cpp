@@ -5,6 +5,7 @@
 #include "support/headless_fixture.h"
 
 #include "platform/graphics.h"
+#include "platform/instrumentation.h"
 #include "platform/raster.h"
 
 #include <array>

@@ -116,7 +116,7 @@ struct RunLog {
 
 TEST(SeededRun, ScreenQueuesAndTripsStaySound) {
     const Screen scene = sceneMask();
-    resetSystemGlobals();
+    resetSystemState();
     auto rig = platform::installHeadless(seedSeconds);
     rig.display.pressKeyAfterFrames(frames);
 

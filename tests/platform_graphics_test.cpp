@@ -2,6 +2,7 @@
 
 #include "geometry/polar.h"
 #include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "support/headless_fixture.h"
 

@@ -1,7 +1,8 @@
 #include "platform/runtime.h"
 
 #include "platform/console.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
+#include "platform/instrumentation.h"
 #include "platform/platform.h"
 #include "support/headless_fixture.h"
 

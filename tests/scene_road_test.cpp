@@ -1,7 +1,7 @@
 #include "geometry/road.h"
 
 #include "platform/graphics.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/headless_fixture.h"
@@ -109,7 +109,7 @@ TEST_F(Road, WholePicture) {
 // Start-up opens on the road with both signal heads in phase 1 and nothing else.
 TEST(StartUpScreen, RoadAndLampsOnly) {
     auto rig = platform::installHeadless(3000);
-    testing_support::resetSystemGlobals();
+    resetSystemState();
     auto expected = expectedRoad();
     for (const auto& [axis, values] :
          {std::pair{1, std::array{2, -1, -1}}, std::pair{2, std::array{-1, -1, 2}}})

@@ -1,7 +1,7 @@
 #include "signals/signals.h"
 
 #include "platform/graphics.h"
-#include "platform/platform.h"
+#include "platform/instrumentation.h"
 #include "support/headless_fixture.h"
 #include "support/lamps.h"
 

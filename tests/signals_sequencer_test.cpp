@@ -1,6 +1,7 @@
 #include "signals/signals.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
+#include "platform/instrumentation.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
@@ -240,7 +241,7 @@ TEST_F(Sequencer, NoLeadingGroupLitOnlyUpdatesTime2) {
 // passed `seconds` more, calling `each` at every frame boundary.
 template <typename Each> void runProgram(std::time_t startSeconds, int seconds, Each each) {
     auto rig = platform::installHeadless(startSeconds);
-    testing_support::resetSystemGlobals();
+    resetSystemState();
     platform::setFrameObserver([&] {
         each(rig);
         if (dos::time(nullptr) >= startSeconds + seconds && !rig.display.keyWaiting())

@@ -47,7 +47,7 @@ TEST_F(SoakLockUp, EraseLeavesNothingOfTheCarOrItsDotsAtAnyHeading) {
 }
 
 TEST(SoakLockUpSeed, Seed29NorthLeftTurnerDrivesOnWhereTheDotWasLeft) {
-    testing_support::resetSystemGlobals();
+    resetSystemState();
     platform::HeadlessRig rig = platform::installHeadless(29);
     rig.display.pressKeyAfterFrames(3300);
     long frame = 0;

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
+#include "platform/instrumentation.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "support/headless_fixture.h"
@@ -51,7 +52,7 @@ protected:
     platform::HeadlessRig rig = platform::installHeadless(seed);
     std::vector<Boundary> boundaries;
 
-    void SetUp() override { testing_support::resetSystemGlobals(); }
+    void SetUp() override { resetSystemState(); }
 
     void run(long frames) {
         platform::setFrameObserver([this] {

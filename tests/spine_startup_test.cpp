@@ -1,7 +1,7 @@
 #include "shell/shell.h"
 
 #include "platform/graphics.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "signals/signals.h"
@@ -44,7 +44,7 @@ struct FirstBoundary {
 
 FirstBoundary startUp(std::time_t seconds) {
     auto rig = platform::installHeadless(seconds);
-    testing_support::resetSystemGlobals();
+    resetSystemState();
     FirstBoundary seen;
     platform::setFrameObserver([&] {
         const auto& screen = platform::screen();

@@ -9,7 +9,7 @@
 
 #include "platform/canvas/browser_clock.h"
 #include "platform/canvas/canvas_display.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "platform/screen_hash.h"

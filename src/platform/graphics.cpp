@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include "platform.h"
+#include "platform_internal.h"
 #include "raster.h"
 
 #include <array>
@@ -27,59 +28,61 @@ struct GraphicsState {
     std::uint8_t fillColour = WHITE;
 };
 
-GraphicsState g;
+// The one graphics session of the process: open or closed, the last result, the drawing
+// colours and styles.
+GraphicsState graphics;
 
 std::uint8_t paletteIndex(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
 bool drawable() {
-    if (!g.open) g.result = grNoInitGraph;
-    return g.open;
+    if (!graphics.open) graphics.result = grNoInitGraph;
+    return graphics.open;
 }
 
 std::uint8_t effectiveFill() {
-    return g.fillPattern == EMPTY_FILL ? std::uint8_t{BLACK} : g.fillColour;
+    return graphics.fillPattern == EMPTY_FILL ? std::uint8_t{BLACK} : graphics.fillColour;
 }
 
 Pen outlinePen() {
-    Pen pen = g.pen;
-    pen.colour = g.colour;
+    Pen pen = graphics.pen;
+    pen.colour = graphics.colour;
     return pen;
 }
 
 } // namespace
 
 namespace platform::detail {
-void forgetGraphics() { g = GraphicsState{}; }
-bool graphicsOpen() { return g.open; }
+void forgetGraphics() { graphics = GraphicsState{}; }
+bool graphicsOpen() { return graphics.open; }
 } // namespace platform::detail
 
 void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
-    if (g.open) closegraph();
+    if (graphics.open) closegraph();
     const int driver = graphdriver != nullptr ? *graphdriver : DETECT;
     if (driver != DETECT && driver != VGA) {
-        g.result = grNotDetected;
+        graphics.result = grNotDetected;
         if (graphdriver != nullptr) *graphdriver = grNotDetected;
         return;
     }
     if (driver == VGA && (graphmode == nullptr || *graphmode != VGAHI)) {
-        g.result = grInvalidMode;
+        graphics.result = grInvalidMode;
         return;
     }
     if (!platform::display().open()) {
-        g.result = grNotDetected;
+        graphics.result = grNotDetected;
         if (graphdriver != nullptr) *graphdriver = grNotDetected;
         return;
     }
-    g = GraphicsState{};
-    g.open = true;
+    graphics = GraphicsState{};
+    graphics.open = true;
     if (graphdriver != nullptr) *graphdriver = VGA;
     if (graphmode != nullptr) *graphmode = VGAHI;
     platform::screen().clear();
 }
 
 int graphresult() {
-    const int result = g.result;
-    g.result = grOk;
+    const int result = graphics.result;
+    graphics.result = grOk;
     return result;
 }
 
@@ -105,46 +108,47 @@ const char* grapherrormsg(int errorcode) {
 }
 
 void closegraph() {
-    if (!g.open) return;
+    if (!graphics.open) return;
     platform::display().close();
-    g.open = false;
+    graphics.open = false;
 }
 
 int getmaxx() { return platform::screenWidth - 1; }
 int getmaxy() { return platform::screenHeight - 1; }
 
-void setcolor(int color) { g.colour = paletteIndex(color); }
-int getcolor() { return g.colour; }
+void setcolor(int color) { graphics.colour = paletteIndex(color); }
+int getcolor() { return graphics.colour; }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
     if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE ||
         (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
-        g.result = grError;
+        graphics.result = grError;
         return;
     }
-    g.pen.pattern = linestyle == USERBIT_LINE ? static_cast<std::uint16_t>(upattern)
-                                              : presetPatterns[static_cast<std::size_t>(linestyle)];
-    g.pen.thickness = thickness == THICK_WIDTH ? Thickness::thick : Thickness::normal;
+    graphics.pen.pattern = linestyle == USERBIT_LINE
+                               ? static_cast<std::uint16_t>(upattern)
+                               : presetPatterns[static_cast<std::size_t>(linestyle)];
+    graphics.pen.thickness = thickness == THICK_WIDTH ? Thickness::thick : Thickness::normal;
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    ++platform::mutableCallCounts().line;
+    ++platform::detail::mutableCallCounts().line;
     if (!drawable()) return;
     platform::raster::drawLine(platform::screen(), {x1, y1}, {x2, y2}, outlinePen());
 }
 
 void setfillstyle(int pattern, int color) {
-    ++platform::mutableCallCounts().setfillstyle;
+    ++platform::detail::mutableCallCounts().setfillstyle;
     if (pattern < EMPTY_FILL || pattern > USER_FILL) {
-        g.result = grError;
+        graphics.result = grError;
         return;
     }
-    g.fillPattern = pattern;
-    g.fillColour = paletteIndex(color);
+    graphics.fillPattern = pattern;
+    graphics.fillColour = paletteIndex(color);
 }
 
 void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
-    ++platform::mutableCallCounts().fillpoly;
+    ++platform::detail::mutableCallCounts().fillpoly;
     if (!drawable()) return;
     platform::clock().charge(fillpolyCost);
     if (numpoints <= 0) return;
@@ -152,7 +156,7 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
     constexpr std::size_t inlinePoints = 16;
     std::array<Point, inlinePoints> points{};
     if (count > inlinePoints) {
-        g.result = grNoScanMem;
+        graphics.result = grNoScanMem;
         return;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -170,20 +174,20 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
 }
 
 void fillellipse(int x, int y, int xradius, int yradius) {
-    ++platform::mutableCallCounts().fillellipse;
+    ++platform::detail::mutableCallCounts().fillellipse;
     if (!drawable()) return;
     platform::raster::fillEllipse(platform::screen(), {x, y}, xradius, yradius, effectiveFill(),
-                                  g.colour);
+                                  graphics.colour);
 }
 
 void bar(int left, int top, int right, int bottom) {
-    ++platform::mutableCallCounts().bar;
+    ++platform::detail::mutableCallCounts().bar;
     if (!drawable()) return;
     platform::raster::fillRect(platform::screen(), {left, top}, {right, bottom}, effectiveFill());
 }
 
 unsigned getpixel(int x, int y) {
-    if (!g.open || !platform::Screen::contains(x, y)) return 0;
+    if (!graphics.open || !platform::Screen::contains(x, y)) return 0;
     return platform::screen().at(x, y);
 }
 

@@ -35,20 +35,3 @@ private:
 };
 
 } // namespace platform
-
-#include "clock.h"
-
-namespace platform {
-
-struct HeadlessRig {
-    HeadlessDisplay& display;
-    VirtualClock& clock;
-};
-
-// Installs a headless display and a virtual clock that reads `start` seconds, and returns
-// them; they stay owned by the platform until the next install().
-HeadlessRig
-installHeadless(std::time_t start,
-                HeadlessDisplay::Hardware hardware = HeadlessDisplay::Hardware::present);
-
-} // namespace platform

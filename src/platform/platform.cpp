@@ -1,12 +1,9 @@
 #include "platform.h"
 
 #include "headless_display.h"
+#include "platform_internal.h"
 
 namespace platform {
-
-namespace detail {
-void forgetGraphics(); // graphics.cpp
-}
 
 namespace {
 
@@ -47,9 +44,9 @@ Lcg& randomSource() { return context().random; }
 void setFrameObserver(std::function<void()> observer) { context().observer = std::move(observer); }
 
 const CallCounts& callCounts() { return context().counts; }
-CallCounts& mutableCallCounts() { return context().counts; }
+CallCounts& detail::mutableCallCounts() { return context().counts; }
 
-void frameBoundary() {
+void detail::frameBoundary() {
     Context& c = context();
     ++c.counts.frames;
     c.clock->sync();

@@ -25,19 +25,4 @@ Lcg& randomSource();
 // Set outside the frame loop: the loop itself allocates nothing.
 void setFrameObserver(std::function<void()> observer);
 
-// How often each drawing operation has run since install(); for tests and measurements.
-struct CallCounts {
-    long line = 0;
-    long fillpoly = 0;
-    long fillellipse = 0;
-    long bar = 0;
-    long setfillstyle = 0;
-    long frames = 0; // kbhit calls
-};
-const CallCounts& callCounts();
-CallCounts& mutableCallCounts();
-
-// Called by the graphics and run-time operations.
-void frameBoundary();
-
 } // namespace platform

@@ -2,18 +2,15 @@
 
 #include "console.h"
 #include "platform.h"
+#include "platform_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform::detail {
-bool graphicsOpen(); // graphics.cpp
-}
-
 namespace dos {
 
 int kbhit() {
-    platform::frameBoundary();
+    platform::detail::frameBoundary();
     return platform::display().keyWaiting() ? 1 : 0;
 }
 

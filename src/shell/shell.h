@@ -17,6 +17,11 @@ void testInit();
 // end (window, browser, recorder) installs its platform and calls this.
 int crossingMain();
 
+// Puts the system's globals (signal groups, clock readings, lane counters, entry spacing)
+// back as a fresh process has them, so that one process can run the program more than once.
+// The platform's own state is reset by platform::install().
+void resetSystemState();
+
 // What the running frame loop holds, for observers at the frame boundary (recorders,
 // checks). Empty cars outside testInit; lkm is the count of the last completed frame.
 struct LoopView {

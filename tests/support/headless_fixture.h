@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 
 namespace testing_support {
 
-// Graphics open on a fresh headless screen whose virtual clock reads `start` seconds.
+// Graphics open on a fresh headless screen whose virtual clock reads `start` seconds, the
+// system's state as a fresh process has it.
 class HeadlessTest : public ::testing::Test {
 protected:
     explicit HeadlessTest(std::time_t start = 1000) : rig_(platform::installHeadless(start)) {}
@@ -25,10 +27,6 @@ protected:
 private:
     platform::HeadlessRig rig_;
 };
-
-// Resets the system's global state (signals, lane counters, entry spacing) to what a fresh
-// process has.
-void resetSystemGlobals();
 
 // Number of non-black pixels on the screen.
 long litPixels(const platform::Screen& screen);

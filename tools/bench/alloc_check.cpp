@@ -4,7 +4,7 @@
 // first frame to the one after the last. A program of its own, since replacing the global
 // allocation functions affects everything linked with it. Exit status 1 on any allocation.
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -78,7 +78,7 @@ constexpr long framesPerSeed = 20000; // several car lives: respawns happen in t
 
 // Counts over one run of the program from the boundary before the first frame to the last.
 Counts countFrameLoop(std::time_t seed) {
-    qWait = 0; // as in a fresh process; crossingMain sets every other global
+    resetSystemState();
     const platform::HeadlessRig rig = platform::installHeadless(seed);
     rig.display.pressKeyAfterFrames(framesPerSeed);
     counts = {};

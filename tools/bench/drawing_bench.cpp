@@ -3,7 +3,7 @@
 
 #include "geometry/polar.h"
 #include "platform/graphics.h"
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 
 #include <benchmark/benchmark.h>

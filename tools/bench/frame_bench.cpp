@@ -1,7 +1,7 @@
 // One frame of the busy crossing: the program's own start-up and frame loop on a headless
 // screen and a virtual clock, timed frame by frame once most cars are on the road.
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -16,7 +16,7 @@ constexpr std::time_t busySeed = 1; // the virtual clock's start, which seeds th
 constexpr long warmUpFrames = 3000;
 
 void BM_BusyFrame(benchmark::State& state) {
-    qWait = 0; // as in a fresh process; crossingMain sets every other global
+    resetSystemState();
     const platform::HeadlessRig rig = platform::installHeadless(busySeed);
     long boundaries = 0, timed = 0, carsOnRoad = 0;
     // Frame boundaries follow each frame: the time between two KeepRunning calls is a frame.

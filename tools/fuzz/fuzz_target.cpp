@@ -7,7 +7,7 @@
 #include "guarded_screen.h"
 #include "raster_run.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "trace_writer.h"
 #include "traffic_stats.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "platform/screen_hash.h"
 #include "shell/shell.h"

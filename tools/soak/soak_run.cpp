@@ -4,7 +4,7 @@
 #include "screen_check.h"
 #include "signal_check.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "record/atomic_file.h"
 #include "record/png_writer.h"
