@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         ->check(fileName());
     app.add_flag("--hash", options.printHash,
                  "Print the final screen's frame hash (FNV-1a 64 of the palette indices)");
+    app.set_version_flag("--version", "crossing-record " CROSSING_VERSION,
+                         "Print the version and exit");
 
     try {
         if (const auto missing = missingValue(app, argc, argv))
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "crossing-record: %s\n%s", e.what(), app.help().c_str());

@@ -333,9 +333,16 @@ TEST_F(RecordTest, HelpGoesToStandardOutput) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Usage: crossing-record [OPTIONS]"), std::string::npos);
-    for (const char* option :
-         {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace", "--summary", "--hash"})
+    for (const char* option : {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace",
+                               "--summary", "--hash", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RecordTest, VersionGoesToStandardOutput) {
+    const Result r = run({"--frames", "10", "--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "crossing-record " CROSSING_VERSION "\n");
     EXPECT_EQ(r.err, "");
 }
 
