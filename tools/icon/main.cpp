@@ -5,7 +5,7 @@
 #include "icon_image.h"
 #include "icon_png.h"
 
-#include "platform/headless_display.h"
+#include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "record/atomic_file.h"
 #include "shell/shell.h"
