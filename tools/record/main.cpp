@@ -1,5 +1,5 @@
 // crossing-record: the program's own start-up and frame loop, headless on a virtual clock,
-// recorded as PNG, GIF, CSV trace and JSON summary.
+// recorded as PNG, GIF, CSV trace, JSON summary and the CSVs of the traffic measures.
 
 #include "atomic_file.h"
 #include "progress_bar.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     std::string seed = std::to_string(options.seed);
     std::string frames = std::to_string(options.frames);
     std::string gifEvery = std::to_string(options.gifEvery);
-    std::string png, gif, trace, summary;
+    std::string png, gif, trace, summary, trips, signals, queues;
     app.add_option("--seed", seed,
                    "Start of the virtual clock in seconds; the program seeds its random source "
                    "from that reading")
@@ -107,7 +107,16 @@ int main(int argc, char** argv) {
     app.add_option("--trace", trace, "CSV of every car in every frame")
         ->type_name("FILE")
         ->check(fileName());
-    app.add_option("--summary", summary, "Traffic summary as JSON")
+    app.add_option("--summary", summary, "Traffic summary and measures as JSON")
+        ->type_name("FILE")
+        ->check(fileName());
+    app.add_option("--trips", trips, "CSV of every completed trip: times, delay, stops")
+        ->type_name("FILE")
+        ->check(fileName());
+    app.add_option("--signals", signals, "CSV of every signal interval")
+        ->type_name("FILE")
+        ->check(fileName());
+    app.add_option("--queues", queues, "CSV of every lane's queue at each whole second")
         ->type_name("FILE")
         ->check(fileName());
     app.add_flag("--hash", options.printHash,
@@ -137,6 +146,9 @@ int main(int argc, char** argv) {
     if (!gif.empty()) options.gif = gif;
     if (!trace.empty()) options.trace = trace;
     if (!summary.empty()) options.summary = summary;
+    if (!trips.empty()) options.trips = trips;
+    if (!signals.empty()) options.signals = signals;
+    if (!queues.empty()) options.queues = queues;
 
     try {
         record(options, recording::isTerminal(stderr) ? Progress::shown : Progress::hidden);

@@ -13,6 +13,9 @@ struct RecordOptions {
     int gifEvery = 2;
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> summary;
+    std::optional<std::filesystem::path> trips;
+    std::optional<std::filesystem::path> signals;
+    std::optional<std::filesystem::path> queues;
     bool printHash = false;
 };
 

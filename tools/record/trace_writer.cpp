@@ -55,7 +55,7 @@ TraceWriter::TraceWriter(std::FILE* out) : out_(out) {
     std::fputc('\n', out_);
 }
 
-void TraceWriter::write(const FrameSample& s) {
+void TraceWriter::write(const analysis::FrameSample& s) {
     Row row;
     row.number(s.frame);
     row.millis(s.clock.count());
@@ -70,7 +70,7 @@ void TraceWriter::write(const FrameSample& s) {
             row.number(counter);
     const std::size_t shared = row.length();
     for (int i = 0; i < s.carCount; ++i) {
-        const CarSample& c = s.cars[static_cast<std::size_t>(i)];
+        const analysis::CarSample& c = s.cars[static_cast<std::size_t>(i)];
         row.truncate(shared);
         row.number(i);
         for (const std::int16_t value : {c.eta, c.dir1, c.dir2, c.vari, c.origoX, c.origoY, c.angle,

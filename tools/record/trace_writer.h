@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_sample.h"
+#include "analysis/frame_sample.h"
 
 #include <cstdio>
 #include <string_view>
@@ -20,7 +20,7 @@ public:
     // Writes the header line to `out`, which must stay open while rows are written. Write
     // errors are left on the stream (AtomicFile::commit reports them).
     explicit TraceWriter(std::FILE* out);
-    void write(const FrameSample& sample);
+    void write(const analysis::FrameSample& sample);
 
 private:
     std::FILE* out_;

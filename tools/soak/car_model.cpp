@@ -19,13 +19,13 @@ Turn turnOf(int dir1, int dir2) {
     return Turn::left;
 }
 
-Lane laneOf(const recording::CarSample& car) {
+Lane laneOf(const analysis::CarSample& car) {
     return {car.dir1, turnOf(car.dir1, car.dir2) == Turn::left ? 0 : 1};
 }
 
 int laneLimit(Lane lane) { return lane.side % 2 == 1 ? 8 : 6; }
 
-bool holdsPlace(const recording::CarSample& car) {
+bool holdsPlace(const analysis::CarSample& car) {
     if (car.eta != 0) return true;
     if (turnOf(car.dir1, car.dir2) != Turn::straight) return car.stage <= 2;
     // Straight on: freed 9 px (west, east) or 12 px (south, north) past the stop line.
@@ -37,7 +37,7 @@ bool holdsPlace(const recording::CarSample& car) {
     }
 }
 
-Point stopLine(const recording::CarSample& car) {
+Point stopLine(const analysis::CarSample& car) {
     const bool left = laneOf(car).index == 0;
     switch (car.dir1) {
     case 1: return left ? Point{211, 240} : Point{211, 290};
@@ -47,12 +47,12 @@ Point stopLine(const recording::CarSample& car) {
     }
 }
 
-bool atStopLine(const recording::CarSample& car) {
+bool atStopLine(const analysis::CarSample& car) {
     // Any stage: the east left turn's first arc step rounds back onto its stop line.
     return car.eta == 0 && Point{car.origoX, car.origoY} == stopLine(car);
 }
 
-int groupOf(const recording::CarSample& car, const recording::SignalGroups& g) {
+int groupOf(const analysis::CarSample& car, const analysis::SignalGroups& g) {
     const bool westEast = car.dir1 % 2 == 1;
     switch (turnOf(car.dir1, car.dir2)) {
     case Turn::left: return westEast ? g.west_to_north : g.south_to_west;
@@ -62,7 +62,7 @@ int groupOf(const recording::CarSample& car, const recording::SignalGroups& g) {
     return -1;
 }
 
-std::optional<Point> probePoint(const recording::CarSample& car) {
+std::optional<Point> probePoint(const analysis::CarSample& car) {
     constexpr int distance = 17;
     const int x = car.origoX, y = car.origoY;
     // The probe is read only while it stays 17 px inside the exit edge.
@@ -85,7 +85,7 @@ std::optional<Point> probePoint(const recording::CarSample& car) {
     return Point{calcX(x, car.angle, distance), calcY(y, car.angle, distance)};
 }
 
-Body bodyOf(const recording::CarSample& car) {
+Body bodyOf(const analysis::CarSample& car) {
     constexpr std::array<int, 4> directions{-30, 30, 150, 210};
     Body body{};
     for (std::size_t i = 0; i < directions.size(); ++i) {
@@ -97,7 +97,7 @@ Body bodyOf(const recording::CarSample& car) {
     return body;
 }
 
-Dots dotsOf(const recording::CarSample& car) {
+Dots dotsOf(const analysis::CarSample& car) {
     Dots dots;
     if (car.sCounter == -1) return dots;
     int first = 0, second = 0;
@@ -118,7 +118,7 @@ Dots dotsOf(const recording::CarSample& car) {
     return dots;
 }
 
-std::string describe(int index, const recording::CarSample& car) {
+std::string describe(int index, const analysis::CarSample& car) {
     constexpr std::array<const char*, 3> turnName{"left turn", "straight on", "right turn"};
     const auto side = static_cast<std::size_t>(car.dir1 >= 1 && car.dir1 <= 4 ? car.dir1 : 0);
     char text[160];

@@ -39,7 +39,7 @@ void square(platform::Screen& screen, platform::raster::Point topLeft, std::uint
 
 } // namespace
 
-void paintLamps(platform::Screen& screen, const recording::SignalGroups& g) {
+void paintLamps(platform::Screen& screen, const analysis::SignalGroups& g) {
     const std::array<std::array<int, 3>, 2> states{{
         {g.west_to_north, g.west_to_east, g.west_to_south},
         {g.south_to_west, g.south_to_north, g.south_to_east},

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "analysis/frame_sample.h"
 #include "platform/screen.h"
-#include "record/frame_sample.h"
 
 namespace soak {
 
 // Paints the 36 lamps of both axes on `screen` as the signal groups show them: the picture
 // the signal heads must show.
-void paintLamps(platform::Screen& screen, const recording::SignalGroups& groups);
+void paintLamps(platform::Screen& screen, const analysis::SignalGroups& groups);
 
 // Marks every lamp pixel (whatever its colour) with `value`.
 void markLamps(platform::Screen& screen, std::uint8_t value);

@@ -6,10 +6,10 @@
 
 namespace soak {
 
-std::optional<std::string> checkLanes(const recording::FrameSample& sample) {
+std::optional<std::string> checkLanes(const analysis::FrameSample& sample) {
     int holders[4][2] = {};
     for (int i = 0; i < sample.carCount; ++i) {
-        const recording::CarSample& car = sample.cars[static_cast<std::size_t>(i)];
+        const analysis::CarSample& car = sample.cars[static_cast<std::size_t>(i)];
         if (!holdsPlace(car)) continue;
         const Lane lane = laneOf(car);
         ++holders[lane.side - 1][lane.index];

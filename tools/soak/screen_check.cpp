@@ -30,7 +30,7 @@ void fillDots(Screen& screen, const Dots& dots, std::uint8_t value) {
 
 } // namespace
 
-ScreenCheck::ScreenCheck(const Screen& start, const recording::SignalGroups& groups)
+ScreenCheck::ScreenCheck(const Screen& start, const analysis::SignalGroups& groups)
     : reference_(std::make_unique<Screen>(start)), owners_(std::make_unique<Screen>()),
       lampsShown_(groups) {
     paintLamps(*reference_, groups);
@@ -45,9 +45,9 @@ void ScreenCheck::clearOwners() {
     markedCount_ = 0;
 }
 
-void ScreenCheck::markOwners(const recording::FrameSample& sample) {
+void ScreenCheck::markOwners(const analysis::FrameSample& sample) {
     for (int i = 0; i < sample.carCount; ++i) {
-        const recording::CarSample& car = sample.cars[static_cast<std::size_t>(i)];
+        const analysis::CarSample& car = sample.cars[static_cast<std::size_t>(i)];
         const auto slot = static_cast<std::size_t>(markedCount_);
         // A waiting car was last drawn at its spawn point, off the screen.
         if (car.eta != 0) {
@@ -64,7 +64,7 @@ void ScreenCheck::markOwners(const recording::FrameSample& sample) {
     }
 }
 
-std::optional<std::string> ScreenCheck::observe(const recording::FrameSample& sample,
+std::optional<std::string> ScreenCheck::observe(const analysis::FrameSample& sample,
                                                 const Screen& screen) {
     if (!(sample.signals == lampsShown_)) {
         paintLamps(*reference_, sample.signals);

@@ -2,8 +2,8 @@
 
 #include "car_model.h"
 
+#include "analysis/frame_sample.h"
 #include "platform/screen.h"
-#include "record/frame_sample.h"
 
 #include <array>
 #include <memory>
@@ -25,13 +25,13 @@ struct Owner {
 class ScreenCheck {
 public:
     // `start` is the screen at frame 0: the road and the lamps of phase 1, no car drawn.
-    ScreenCheck(const platform::Screen& start, const recording::SignalGroups& groups);
+    ScreenCheck(const platform::Screen& start, const analysis::SignalGroups& groups);
 
     // Nothing, or what is wrong with the start screen's lamps.
     const std::optional<std::string>& startProblem() const { return startProblem_; }
 
     // Checks the screen at a frame boundary against the cars of `sample`.
-    std::optional<std::string> observe(const recording::FrameSample& sample,
+    std::optional<std::string> observe(const analysis::FrameSample& sample,
                                        const platform::Screen& screen);
 
     // Ownership as of the last observe().
@@ -39,12 +39,12 @@ public:
 
 private:
     void clearOwners();
-    void markOwners(const recording::FrameSample& sample);
+    void markOwners(const analysis::FrameSample& sample);
     std::string describeMismatch(const platform::Screen& screen) const;
 
     std::unique_ptr<platform::Screen> reference_;
     std::unique_ptr<platform::Screen> owners_; // 0 nobody, car index + 1
-    recording::SignalGroups lampsShown_;
+    analysis::SignalGroups lampsShown_;
     std::optional<std::string> startProblem_;
     std::array<Body, maxCars> marked_{};
     std::array<Dots, maxCars> markedDots_{};

@@ -7,7 +7,7 @@ namespace soak {
 
 namespace {
 
-using recording::SignalGroups;
+using analysis::SignalGroups;
 
 // west_to_north, west_to_east, west_to_south, south_to_west, south_to_north, south_to_east.
 constexpr std::array<SignalGroups, 12> phases{{
@@ -48,7 +48,7 @@ int phaseSeconds(int phase) { return phase % 3 == 1 ? 10 : 2; }
 
 int frameDelayMs(int lkm) { return lkm <= 20 ? 11 - lkm / 2 : 0; }
 
-std::optional<std::string> SignalWatch::observe(const recording::FrameSample& sample,
+std::optional<std::string> SignalWatch::observe(const analysis::FrameSample& sample,
                                                 std::time_t time1) {
     const int shown = phaseOf(sample.signals);
     if (shown == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "analysis/frame_sample.h"
 #include "platform/clock.h"
-#include "record/frame_sample.h"
 
 #include <ctime>
 #include <optional>
@@ -18,7 +18,7 @@ public:
     explicit SignalWatch(std::time_t start) : start_(start) {}
 
     // `time1` is the sequencer's start of the current phase as it stands after the frame.
-    std::optional<std::string> observe(const recording::FrameSample& sample, std::time_t time1);
+    std::optional<std::string> observe(const analysis::FrameSample& sample, std::time_t time1);
 
     long cyclesCompleted() const { return cycles_; }
     platform::Micros shortestCycle() const { return shortest_; }
@@ -40,7 +40,7 @@ private:
 };
 
 // The phase 1..12 that the six groups show, or 0 when they show none.
-int phaseOf(const recording::SignalGroups& groups);
+int phaseOf(const analysis::SignalGroups& groups);
 // 10 s for the green phases, 2 s for the others.
 int phaseSeconds(int phase);
 // The frame's delay in ms for `lkm` cars on the road: the poll comes just before it.

@@ -27,7 +27,7 @@ std::filesystem::path artefact(const SoakOptions& o, std::int64_t frame, const c
 }
 
 // The last frames, oldest first, ending with the failing one.
-void writeTrace(const std::filesystem::path& path, const std::vector<recording::FrameSample>& ring,
+void writeTrace(const std::filesystem::path& path, const std::vector<analysis::FrameSample>& ring,
                 std::int64_t lastFrame) {
     recording::AtomicFile file(path);
     recording::TraceWriter trace(file.stream());
@@ -55,7 +55,7 @@ SoakResult soakSeed(const SoakOptions& options) {
     platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(options.seed));
     rig.display.pressKeyAfterFrames(options.frames);
 
-    std::vector<recording::FrameSample> ring(
+    std::vector<analysis::FrameSample> ring(
         static_cast<std::size_t>(std::max(options.traceFrames, 1)));
     std::optional<ScreenCheck> screenCheck;
     SignalWatch signals(static_cast<std::time_t>(options.seed));
@@ -65,8 +65,8 @@ SoakResult soakSeed(const SoakOptions& options) {
 
     platform::setFrameObserver([&] {
         if (!failure.empty()) return;
-        const recording::FrameSample& sample = ring[static_cast<std::size_t>(frame) % ring.size()] =
-            recording::sampleFrame(frame, rig.clock.elapsed());
+        const analysis::FrameSample& sample = ring[static_cast<std::size_t>(frame) % ring.size()] =
+            analysis::sampleFrame(frame, rig.clock.elapsed());
         const platform::Screen& screen = platform::screen();
         std::optional<std::string> problem;
         if (frame == 0) {

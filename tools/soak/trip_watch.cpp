@@ -10,11 +10,11 @@ double seconds(platform::Micros t) { return static_cast<double>(t.count()) / 1e6
 
 } // namespace
 
-std::optional<std::string> TripWatch::observe(const recording::FrameSample& sample,
+std::optional<std::string> TripWatch::observe(const analysis::FrameSample& sample,
                                               const platform::Screen& screen,
                                               const ScreenCheck* owners) {
     for (int i = 0; i < sample.carCount; ++i) {
-        const recording::CarSample& s = sample.cars[static_cast<std::size_t>(i)];
+        const analysis::CarSample& s = sample.cars[static_cast<std::size_t>(i)];
         Car& car = cars_[static_cast<std::size_t>(i)];
         const Place place{s.origoX, s.origoY, s.angle, s.stage, s.rad};
         if (s.eta != 0) {
@@ -81,14 +81,14 @@ std::optional<std::string> TripWatch::observe(const recording::FrameSample& samp
     return std::nullopt;
 }
 
-std::optional<std::string> TripWatch::findLock(const recording::FrameSample& sample,
+std::optional<std::string> TripWatch::findLock(const analysis::FrameSample& sample,
                                                const ScreenCheck& owners) const {
     // Each standing car waits for at most one other: the one under its probe.
     std::array<int, maxCars> waitsFor{};
     for (int i = 0; i < sample.carCount; ++i) {
         const auto u = static_cast<std::size_t>(i);
         waitsFor[u] = -1;
-        const recording::CarSample& s = sample.cars[u];
+        const analysis::CarSample& s = sample.cars[u];
         if (s.eta != 0 || sample.frame - cars_[u].movedFrame < limits_.lockFrames) continue;
         if (const std::optional<Point> probe = probePoint(s)) {
             const Owner owner = owners.ownerAt(*probe);

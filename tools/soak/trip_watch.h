@@ -2,9 +2,9 @@
 
 #include "screen_check.h"
 
+#include "analysis/frame_sample.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
-#include "record/frame_sample.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     explicit TripWatch(Limits limits) : limits_(limits) {}
 
     // `owners` is the screen check of the same frame, when it ran.
-    std::optional<std::string> observe(const recording::FrameSample& sample,
+    std::optional<std::string> observe(const analysis::FrameSample& sample,
                                        const platform::Screen& screen, const ScreenCheck* owners);
 
     long tripsCompleted() const { return trips_; }
@@ -55,7 +55,7 @@ private:
         std::int64_t causeFrame = 0; // the last frame that showed what holds it
     };
 
-    std::optional<std::string> findLock(const recording::FrameSample& sample,
+    std::optional<std::string> findLock(const analysis::FrameSample& sample,
                                         const ScreenCheck& owners) const;
 
     Limits limits_;

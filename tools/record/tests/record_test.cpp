@@ -333,8 +333,9 @@ TEST_F(RecordTest, HelpGoesToStandardOutput) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Usage: crossing-record [OPTIONS]"), std::string::npos);
-    for (const char* option : {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace",
-                               "--summary", "--hash", "--version"})
+    for (const char* option :
+         {"--seed", "--frames", "--png", "--gif", "--gif-every", "--trace", "--summary", "--trips",
+          "--signals", "--queues", "--hash", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
 }
@@ -358,10 +359,10 @@ TEST_F(RecordTest, UnwritablePathsLeaveNoFile) {
     };
     for (const auto& [path, reason] : cases) {
         const std::vector<std::pair<std::string, std::string>> outputs = {
-            {"--png", "good.png"},
-            {"--gif", "good.gif"},
-            {"--trace", "good.csv"},
-            {"--summary", "good.json"}};
+            {"--png", "good.png"},          {"--gif", "good.gif"},
+            {"--trace", "good.csv"},        {"--summary", "good.json"},
+            {"--trips", "good-trips.csv"},  {"--signals", "good-signals.csv"},
+            {"--queues", "good-queues.csv"}};
         for (const auto& [option, unused] : outputs) {
             std::vector<std::string> args = {"--frames", "50"};
             for (const auto& [other, name] : outputs)

@@ -15,9 +15,9 @@
 
 namespace {
 
-using recording::CarSample;
-using recording::FrameSample;
-using recording::SignalGroups;
+using analysis::CarSample;
+using analysis::FrameSample;
+using analysis::SignalGroups;
 
 CarSample car(int dir1, int dir2, int x, int y, int angle, int stage = 1, int eta = 0) {
     CarSample c;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace recording {
+namespace analysis {
 
 FrameSample sampleFrame(std::int64_t frame, platform::Micros clock) {
     FrameSample s;
@@ -28,4 +28,4 @@ FrameSample sampleFrame(std::int64_t frame, platform::Micros clock) {
     return s;
 }
 
-} // namespace recording
+} // namespace analysis

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace recording {
+namespace analysis {
 
 // One car's state at a frame boundary.
 struct CarSample {
@@ -53,4 +53,4 @@ struct FrameSample {
 // Reads the running system (globals and loopView()). Call from a frame observer.
 FrameSample sampleFrame(std::int64_t frame, platform::Micros clock);
 
-} // namespace recording
+} // namespace analysis
