@@ -70,41 +70,17 @@ fs::path testFolder(const std::string& name) {
     return dir;
 }
 
-// One run of seed 1 over 40,000 frames (about 290 simulated seconds, four complete cycles)
-// with every traffic output, shared by the tests below.
-class TrafficRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new fs::path(testFolder("run"));
-        record({"--seed", "1", "--frames", "40000", "--trips", (*dir_ / "t.csv").string(),
-                "--signals", (*dir_ / "g.csv").string(), "--queues", (*dir_ / "q.csv").string(),
-                "--summary", (*dir_ / "s.json").string()},
-               *dir_);
-    }
-    static void TearDownTestSuite() {
-        fs::remove_all(dir_->parent_path());
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static fs::path file(const std::string& name) { return *dir_ / name; }
-
-private:
-    static fs::path* dir_;
-};
-
-fs::path* TrafficRun::dir_ = nullptr;
-
 // A frame lasts at most 11 ms of delay and a few fills of 0.25 ms.
 constexpr double frameSeconds = 0.0125;
 
 // Every car that is never held takes its path's steps; the frames in which a car stands add
 // none, so every completed trip moves exactly its movement's step count.
-TEST_F(TrafficRun, EveryTripMovesItsPathsStepCount) {
+void checkTrips(const fs::path& file) {
     const std::map<std::string, int> steps = {
         {"west-east", 665},  {"south-north", 504}, {"east-west", 664},  {"north-south", 505},
         {"west-south", 467}, {"south-east", 465},  {"east-north", 465}, {"north-west", 466},
         {"west-north", 606}, {"south-west", 602},  {"east-south", 606}, {"north-east", 603}};
-    const Csv trips = readCsv(file("t.csv"));
+    const Csv trips = readCsv(file);
     ASSERT_GT(trips.rows.size(), 200u);
     std::map<std::string, int> seen;
     for (const auto& row : trips.rows) {
@@ -134,8 +110,7 @@ const std::map<std::string, Nominal> nominal = {
     {"south_to_north", {2, 10, 2, 42}}, {"south_to_east", {2, 24, 2, 28}},
 };
 
-TEST_F(TrafficRun, SignalIntervalsLastTheirPhasesWithinAFrame) {
-    const Csv signals = readCsv(file("g.csv"));
+void checkSignalIntervals(const Csv& signals) {
     std::map<std::string, std::vector<std::map<std::string, std::string>>> byGroup;
     for (const auto& row : signals.rows)
         byGroup[row.at("group")].push_back(row);
@@ -159,8 +134,7 @@ TEST_F(TrafficRun, SignalIntervalsLastTheirPhasesWithinAFrame) {
     }
 }
 
-TEST_F(TrafficRun, CyclesLast56SecondsAndEffectiveGreensSumAsThePhaseTableSays) {
-    const Csv signals = readCsv(file("g.csv"));
+void checkCycles(const Csv& signals) {
     // Phase 1 starts when west_to_north turns green; the run's own start is not one.
     std::vector<double> starts;
     for (const auto& row : signals.rows)
@@ -191,9 +165,7 @@ TEST_F(TrafficRun, CyclesLast56SecondsAndEffectiveGreensSumAsThePhaseTableSays) 
     }
 }
 
-TEST_F(TrafficRun, QueuesHaveARowPerLanePerSecond) {
-    const Csv queues = readCsv(file("q.csv"));
-    const Csv signals = readCsv(file("g.csv"));
+void checkQueues(const Csv& queues, const Csv& signals) {
     double end = 0;
     for (const auto& row : signals.rows)
         end = std::max(end, number(row, "end_s"));
@@ -216,6 +188,33 @@ TEST_F(TrafficRun, QueuesHaveARowPerLanePerSecond) {
         longest = std::max(longest, queued);
     }
     EXPECT_GE(longest, 4) << "queues do form at the reds";
+}
+
+// One run of seed 1 over 40,000 frames (about 290 simulated seconds, four complete cycles)
+// with every traffic output.
+TEST(TrafficRun, FollowsThePathsAndThePhaseTable) {
+    const fs::path dir = testFolder("run");
+    record({"--seed", "1", "--frames", "40000", "--trips", (dir / "t.csv").string(), "--signals",
+            (dir / "g.csv").string(), "--queues", (dir / "q.csv").string()},
+           dir);
+    const Csv signals = readCsv(dir / "g.csv");
+    {
+        SCOPED_TRACE("trips");
+        checkTrips(dir / "t.csv");
+    }
+    {
+        SCOPED_TRACE("signal intervals");
+        checkSignalIntervals(signals);
+    }
+    {
+        SCOPED_TRACE("cycles");
+        checkCycles(signals);
+    }
+    {
+        SCOPED_TRACE("queues");
+        checkQueues(readCsv(dir / "q.csv"), signals);
+    }
+    fs::remove_all(dir.parent_path());
 }
 
 TEST(TrafficOutputs, SameFramesWithOrWithoutThem) {
