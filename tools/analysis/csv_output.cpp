@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <string>
+#include <utility>
 
 namespace analysis {
 
@@ -47,9 +49,9 @@ public:
         if (t) return seconds(*t);
         return text("");
     }
-    void write(std::FILE* out) {
+    void write(const LineSink& out) {
         *end_++ = '\n';
-        std::fwrite(buffer_.data(), 1, static_cast<std::size_t>(end_ - buffer_.data()), out);
+        out(std::string_view(buffer_.data(), static_cast<std::size_t>(end_ - buffer_.data())));
         end_ = buffer_.data();
         first_ = true;
     }
@@ -64,23 +66,21 @@ private:
     bool first_ = true;
 };
 
-void header(std::FILE* out, std::string_view text) {
-    if (out == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
+void header(const LineSink& out, std::string_view text) {
+    if (out) out(std::string(text) + "\n");
 }
 
 } // namespace
 
-CsvOutput::CsvOutput(std::FILE* trips, std::FILE* signals, std::FILE* queues)
-    : trips_(trips), signals_(signals), queues_(queues) {
+CsvOutput::CsvOutput(LineSink trips, LineSink signals, LineSink queues)
+    : trips_(std::move(trips)), signals_(std::move(signals)), queues_(std::move(queues)) {
     header(trips_, tripsHeader);
     header(signals_, signalsHeader);
     header(queues_, queuesHeader);
 }
 
 void CsvOutput::tripCompleted(const Trip& t) {
-    if (trips_ == nullptr || t.movement == nullptr) return;
+    if (!trips_ || t.movement == nullptr) return;
     const Movement& m = *t.movement;
     Row row;
     row.number(t.car)
@@ -107,7 +107,7 @@ void CsvOutput::tripCompleted(const Trip& t) {
 }
 
 void CsvOutput::intervalEnded(const SignalInterval& s) {
-    if (signals_ == nullptr) return;
+    if (!signals_) return;
     Row row;
     row.text(groupName(s.group))
         .text(stateName(s.state))
@@ -118,7 +118,7 @@ void CsvOutput::intervalEnded(const SignalInterval& s) {
 }
 
 void CsvOutput::queueSecond(std::int64_t second, std::span<const LaneQueue, laneCount> lanes) {
-    if (queues_ == nullptr) return;
+    if (!queues_) return;
     for (int lane = 0; lane < laneCount; ++lane) {
         const LaneQueue& q = lanes[static_cast<std::size_t>(lane)];
         Row row;

@@ -2,14 +2,16 @@
 
 #include "analysis.h"
 
-#include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace analysis {
 
-// The three CSV files of the measures, written as the records are made. Each stream may be
-// null; those given must stay open while the run is observed. Write errors are left on the
-// streams for their owner to find. Times in seconds, exact (up to six decimals).
+// Takes each line of a CSV, newline included. May throw: a write error ends the run.
+using LineSink = std::function<void(std::string_view)>;
+
+// The three CSV files of the measures, written as the records are made, each to its sink
+// (none where the sink is empty). Times in seconds, exact (up to six decimals).
 class CsvOutput final : public Listener {
 public:
     // One row per completed trip.
@@ -22,17 +24,17 @@ public:
     // One row per lane per whole second.
     static constexpr std::string_view queuesHeader = "time_s,approach,lane,queued,back_of_queue_px";
 
-    // Writes the header of each stream given.
-    CsvOutput(std::FILE* trips, std::FILE* signals, std::FILE* queues);
+    // Writes the header of each sink given.
+    CsvOutput(LineSink trips, LineSink signals, LineSink queues);
 
     void tripCompleted(const Trip& trip) override;
     void intervalEnded(const SignalInterval& interval) override;
     void queueSecond(std::int64_t second, std::span<const LaneQueue, laneCount> lanes) override;
 
 private:
-    std::FILE* trips_;
-    std::FILE* signals_;
-    std::FILE* queues_;
+    LineSink trips_;
+    LineSink signals_;
+    LineSink queues_;
 };
 
 } // namespace analysis

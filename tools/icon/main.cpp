@@ -7,7 +7,7 @@
 
 #include "platform/headless_rig.h"
 #include "platform/platform.h"
-#include "record/atomic_file.h"
+#include "record/output.h"
 #include "shell/shell.h"
 
 #include <CLI/CLI.hpp>
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     try {
         icon::savePng(png, icon::shrink(square, size));
     } catch (const recording::FileError& e) {
-        std::fprintf(stderr, "crossing-icon: cannot write %s: %s\n", e.path().c_str(),
+        std::fprintf(stderr, "crossing-icon: cannot write %s: %s\n", e.target().c_str(),
                      e.reason().c_str());
         return 1;
     }

@@ -17,11 +17,12 @@ constexpr int width = platform::screenWidth;
 constexpr int height = platform::screenHeight;
 constexpr int maxDelayCentis = 65535;
 
-// Write errors stay on the stream for AtomicFile::commit to report with the system's reason;
-// giflib would only say that writing failed.
-int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
-    std::fwrite(bytes, 1, static_cast<std::size_t>(length), static_cast<std::FILE*>(gif->UserData));
-    return length;
+// Nothing may throw through giflib: a failed write makes it fail, and check() then reports
+// the output's own reason rather than giflib's "write failed".
+int writeToOutput(GifFileType* gif, const GifByteType* bytes, int length) {
+    return static_cast<Output*>(gif->UserData)->put(bytes, static_cast<std::size_t>(length))
+               ? length
+               : 0;
 }
 
 // Hundredths of a second on the running total, rounded to nearest.
@@ -35,25 +36,28 @@ struct Box {
 } // namespace
 
 struct GifWriter::Encoder {
+    explicit Encoder(Output& o) : out(o) {}
+    Output& out;
     GifFileType* gif = nullptr;
     std::array<GifPixelType, width> line{}; // giflib masks the line it is given in place
 
-    void check(int status) const {
-        if (status == GIF_ERROR)
-            throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(gif->Error));
+    void check(int status) const { check(status, gif->Error); }
+    void check(int status, int error) const {
+        if (status != GIF_ERROR) return;
+        out.check();
+        throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(error));
     }
     ~Encoder() {
         if (gif != nullptr) EGifCloseFile(gif, nullptr);
     }
 };
 
-GifWriter::GifWriter(std::FILE* out)
-    : encoder_(std::make_unique<Encoder>()), shown_(std::make_unique<platform::Screen>()),
+GifWriter::GifWriter(Output& out)
+    : encoder_(std::make_unique<Encoder>(out)), shown_(std::make_unique<platform::Screen>()),
       pending_(std::make_unique<platform::Screen>()) {
     int error = 0;
-    encoder_->gif = EGifOpen(out, writeToStream, &error);
-    if (encoder_->gif == nullptr)
-        throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(error));
+    encoder_->gif = EGifOpen(&out, writeToOutput, &error);
+    if (encoder_->gif == nullptr) encoder_->check(GIF_ERROR, error);
 
     std::array<GifColorType, platform::egaPalette.size()> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -103,8 +107,7 @@ void GifWriter::finish(platform::Micros end) {
     GifFileType* gif = encoder_->gif;
     encoder_->gif = nullptr;
     int error = 0;
-    if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw std::runtime_error(std::string("GIF encoder: ") + GifErrorString(error));
+    encoder_->check(EGifCloseFile(gif, &error), error);
 }
 
 void GifWriter::writePending(int delayCentis) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "output.h"
+
 #include "platform/clock.h"
 #include "platform/screen.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace recording {
@@ -15,9 +16,9 @@ namespace recording {
 // second rounded on the running total, so the delays add up to the clock.
 class GifWriter {
 public:
-    // Writes the header to `out`, which must stay open until finish(). Throws
-    // std::runtime_error when the encoder fails.
-    explicit GifWriter(std::FILE* out);
+    // Writes the header to `out`, which must outlive the writer. Throws FileError when a
+    // write fails, std::runtime_error when the encoder does.
+    explicit GifWriter(Output& out);
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
     ~GifWriter();

@@ -1,7 +1,7 @@
 // crossing-record: the program's own start-up and frame loop, headless on a virtual clock,
 // recorded as PNG, GIF, CSV trace, JSON summary and the CSVs of the traffic measures.
 
-#include "atomic_file.h"
+#include "output.h"
 #include "progress_bar.h"
 #include "record_run.h"
 
@@ -152,8 +152,11 @@ int main(int argc, char** argv) {
 
     try {
         record(options, recording::isTerminal(stderr) ? Progress::shown : Progress::hidden);
+    } catch (const recording::UsageError& e) {
+        std::fprintf(stderr, "crossing-record: %s\n%s", e.what(), app.help().c_str());
+        return usageError;
     } catch (const recording::FileError& e) {
-        std::fprintf(stderr, "crossing-record: cannot write %s: %s\n", e.path().c_str(),
+        std::fprintf(stderr, "crossing-record: cannot write %s: %s\n", e.target().c_str(),
                      e.reason().c_str());
         return fileError;
     }

@@ -1,5 +1,7 @@
 #include "progress_bar.h"
 
+#include "interruption.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,7 +9,11 @@
 
 namespace recording {
 
-ProgressBar::ProgressBar(std::FILE* out, std::int64_t total) : out_(out), total_(total) {}
+ProgressBar::ProgressBar(std::FILE* out, std::int64_t total) : out_(out), total_(total) {
+    interruption::setLineToClear(::fileno(out_));
+}
+
+ProgressBar::~ProgressBar() { finish(); }
 
 void ProgressBar::update(std::int64_t done) {
     const auto now = std::chrono::steady_clock::now();
@@ -31,6 +37,9 @@ void ProgressBar::draw(std::int64_t done) {
 }
 
 void ProgressBar::finish() {
+    if (!shown_) return;
+    shown_ = false;
+    interruption::setLineToClear(-1);
     std::fputs("\r\033[K", out_);
     std::fflush(out_);
 }

@@ -1,7 +1,7 @@
 #include "record_run.h"
 
-#include "atomic_file.h"
 #include "gif_writer.h"
+#include "output.h"
 #include "png_writer.h"
 #include "progress_bar.h"
 #include "trace_writer.h"
@@ -22,51 +22,55 @@
 #include <string>
 #include <vector>
 
-using recording::AtomicFile;
 using recording::FileError;
+using recording::Output;
 
 namespace {
 
-std::optional<AtomicFile> openIf(const std::optional<std::filesystem::path>& path) {
-    if (!path) return std::nullopt;
-    return AtomicFile(*path);
+Output* addIf(recording::Outputs& outputs, const char* option,
+              const std::optional<std::string>& name) {
+    return name ? &outputs.add(option, *name) : nullptr;
 }
 
-// An encoder failure is reported against the file it was writing.
-template <typename Write> void writing(const AtomicFile& file, Write write) {
+// An encoder failure is reported against the output it was writing.
+template <typename Write> void writing(const Output& out, Write write) {
     try {
         write();
     } catch (const FileError&) {
         throw;
     } catch (const std::runtime_error& e) {
-        throw FileError(file.target(), e.what());
+        throw FileError(out.shownName(), e.what());
     }
 }
 
 } // namespace
 
 void record(const RecordOptions& options, Progress progress) {
-    // Every target is created before the run, so that a bad path costs no simulation time.
-    std::optional<AtomicFile> pngFile = openIf(options.png);
-    std::optional<AtomicFile> gifFile = openIf(options.gif);
-    std::optional<AtomicFile> traceFile = openIf(options.trace);
-    std::optional<AtomicFile> summaryFile = openIf(options.summary);
-    std::optional<AtomicFile> tripsFile = openIf(options.trips);
-    std::optional<AtomicFile> signalsFile = openIf(options.signals);
-    std::optional<AtomicFile> queuesFile = openIf(options.queues);
+    recording::Outputs outputs;
+    Output* pngOut = addIf(outputs, "--png", options.png);
+    Output* gifOut = addIf(outputs, "--gif", options.gif);
+    Output* traceOut = addIf(outputs, "--trace", options.trace);
+    Output* summaryOut = addIf(outputs, "--summary", options.summary);
+    Output* tripsOut = addIf(outputs, "--trips", options.trips);
+    Output* signalsOut = addIf(outputs, "--signals", options.signals);
+    Output* queuesOut = addIf(outputs, "--queues", options.queues);
+    Output* hashOut = options.printHash ? &outputs.add("--hash", "-") : nullptr;
+    // Every output is opened before the run, so that a bad path costs no simulation time.
+    outputs.open();
 
     std::optional<recording::GifWriter> gif;
-    if (gifFile) writing(*gifFile, [&] { gif.emplace(gifFile->stream()); });
+    if (gifOut) writing(*gifOut, [&] { gif.emplace(*gifOut); });
     std::optional<recording::TraceWriter> trace;
-    if (traceFile) trace.emplace(traceFile->stream());
-    const auto streamOf = [](const std::optional<AtomicFile>& f) {
-        return f ? f->stream() : nullptr;
+    if (traceOut) trace.emplace(*traceOut);
+    const auto linesTo = [](Output* out) -> analysis::LineSink {
+        if (out == nullptr) return {};
+        return [out](std::string_view line) { out->write(line); };
     };
     std::optional<analysis::Analysis> traffic;
     std::optional<analysis::CsvOutput> csv;
-    if (summaryFile || tripsFile || signalsFile || queuesFile) traffic.emplace();
-    if (tripsFile || signalsFile || queuesFile) {
-        csv.emplace(streamOf(tripsFile), streamOf(signalsFile), streamOf(queuesFile));
+    if (summaryOut || tripsOut || signalsOut || queuesOut) traffic.emplace();
+    if (tripsOut || signalsOut || queuesOut) {
+        csv.emplace(linesTo(tripsOut), linesTo(signalsOut), linesTo(queuesOut));
         traffic->addListener(*csv);
     }
     std::optional<recording::ProgressBar> bar;
@@ -85,7 +89,7 @@ void record(const RecordOptions& options, Progress progress) {
             if (traffic) traffic->observe(sample);
         }
         if (gif && frame % options.gifEvery == 0)
-            writing(*gifFile, [&] { gif->addFrame(platform::screen(), now); });
+            writing(*gifOut, [&] { gif->addFrame(platform::screen(), now); });
         if (frame == options.frames) *finalScreen = platform::screen();
         if (bar) bar->update(frame);
         ++frame;
@@ -97,20 +101,12 @@ void record(const RecordOptions& options, Progress progress) {
 
     const platform::Micros end = rig.clock.elapsed();
     const std::uint64_t hash = platform::frameHash(*finalScreen);
-    if (gif) writing(*gifFile, [&] { gif->finish(end); });
-    if (pngFile) writing(*pngFile, [&] { recording::writePng(pngFile->stream(), *finalScreen); });
-    if (summaryFile) {
+    if (gif) writing(*gifOut, [&] { gif->finish(end); });
+    if (pngOut) writing(*pngOut, [&] { recording::writePng(*pngOut, *finalScreen); });
+    if (summaryOut) {
         const analysis::RunInfo run{options.seed, options.frames, end, hash};
-        const std::string json = analysis::summaryJson(run, *traffic);
-        std::fwrite(json.data(), 1, json.size(), summaryFile->stream());
+        summaryOut->write(analysis::summaryJson(run, *traffic));
     }
-
-    // A write error in any file leaves none of them.
-    const auto files = {&pngFile,   &gifFile,     &traceFile, &summaryFile,
-                        &tripsFile, &signalsFile, &queuesFile};
-    for (std::optional<AtomicFile>* file : files)
-        if (*file) (*file)->complete();
-    for (std::optional<AtomicFile>* file : files)
-        if (*file) (*file)->commit();
-    if (options.printHash) std::printf("%s\n", platform::frameHashText(hash).c_str());
+    if (hashOut) hashOut->write(platform::frameHashText(hash) + "\n");
+    outputs.commit();
 }

@@ -1,26 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
+#include <string>
 
-// What one recording run makes.
+// What one recording run makes. Outputs are named as the user gave them: a path, or "-" for
+// standard output.
 struct RecordOptions {
     std::uint32_t seed = 1; // the virtual clock's start, in seconds
     std::int64_t frames = 3000;
-    std::optional<std::filesystem::path> png;
-    std::optional<std::filesystem::path> gif;
+    std::optional<std::string> png;
+    std::optional<std::string> gif;
     int gifEvery = 2;
-    std::optional<std::filesystem::path> trace;
-    std::optional<std::filesystem::path> summary;
-    std::optional<std::filesystem::path> trips;
-    std::optional<std::filesystem::path> signals;
-    std::optional<std::filesystem::path> queues;
-    bool printHash = false;
+    std::optional<std::string> trace;
+    std::optional<std::string> summary;
+    std::optional<std::string> trips;
+    std::optional<std::string> signals;
+    std::optional<std::string> queues;
+    bool printHash = false; // onto standard output
 };
 
 enum class Progress { hidden, shown };
 
 // Runs the program headless on the virtual clock for options.frames frames and writes the
-// requested files; each appears only when complete. Throws recording::FileError.
+// requested outputs, all of them or none (see recording::Outputs). Throws
+// recording::UsageError before anything is touched when two outputs go to the same file,
+// recording::FileError as soon as an output cannot be opened or written.
 void record(const RecordOptions& options, Progress progress);

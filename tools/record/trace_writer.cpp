@@ -31,9 +31,10 @@ public:
         }
         end_ += digits;
     }
-    void write(std::FILE* out) {
+    void write(Output& out) {
         *end_++ = '\n';
-        std::fwrite(buffer_.data(), 1, static_cast<std::size_t>(end_ - buffer_.data()), out);
+        out.write(
+            std::string_view(buffer_.data(), static_cast<std::size_t>(end_ - buffer_.data())));
         end_ = buffer_.data();
     }
     // Keeps the first `length` characters (the part shared by every car of a frame).
@@ -50,9 +51,9 @@ private:
 
 } // namespace
 
-TraceWriter::TraceWriter(std::FILE* out) : out_(out) {
-    std::fwrite(header.data(), 1, header.size(), out_);
-    std::fputc('\n', out_);
+TraceWriter::TraceWriter(Output& out) : out_(out) {
+    out_.write(header);
+    out_.write("\n");
 }
 
 void TraceWriter::write(const analysis::FrameSample& s) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "output.h"
+
 #include "analysis/frame_sample.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace recording {
@@ -17,13 +18,12 @@ public:
         "queue_2_1,queue_3_0,queue_3_1,car,eta,dir1,dir2,vari,origoX,origoY,angle,stage,rad,"
         "moveAgain,sCounter,signal_r,signal_l";
 
-    // Writes the header line to `out`, which must stay open while rows are written. Write
-    // errors are left on the stream (AtomicFile::commit reports them).
-    explicit TraceWriter(std::FILE* out);
+    // Writes the header line to `out`, which must outlive the writer. Throws FileError.
+    explicit TraceWriter(Output& out);
     void write(const analysis::FrameSample& sample);
 
 private:
-    std::FILE* out_;
+    Output& out_;
 };
 
 } // namespace recording

@@ -6,7 +6,7 @@
 
 #include "platform/headless_rig.h"
 #include "platform/platform.h"
-#include "record/atomic_file.h"
+#include "record/output.h"
 #include "record/png_writer.h"
 #include "record/trace_writer.h"
 #include "shell/shell.h"
@@ -29,13 +29,15 @@ std::filesystem::path artefact(const SoakOptions& o, std::int64_t frame, const c
 // The last frames, oldest first, ending with the failing one.
 void writeTrace(const std::filesystem::path& path, const std::vector<analysis::FrameSample>& ring,
                 std::int64_t lastFrame) {
-    recording::AtomicFile file(path);
-    recording::TraceWriter trace(file.stream());
+    recording::Outputs outputs;
+    recording::Output& out = outputs.add("", path.string());
+    outputs.open();
+    recording::TraceWriter trace(out);
     const auto size = static_cast<std::int64_t>(ring.size());
     const std::int64_t first = lastFrame - size + 1 > 0 ? lastFrame - size + 1 : 0;
     for (std::int64_t f = first; f <= lastFrame; ++f)
         trace.write(ring[static_cast<std::size_t>(f % size)]);
-    file.commit();
+    outputs.commit();
 }
 
 } // namespace
@@ -98,11 +100,11 @@ SoakResult soakSeed(const SoakOptions& options) {
         const auto csv = artefact(options, result.failedFrame, ".csv");
         std::string written;
         try {
-            recording::savePng(png, platform::screen());
+            recording::savePng(png.string(), platform::screen());
             writeTrace(csv, ring, result.failedFrame);
             written = "; screen " + png.string() + ", trace " + csv.string();
         } catch (const recording::FileError& e) {
-            written = "; could not write " + e.path().string() + ": " + e.reason();
+            written = "; could not write " + e.target() + ": " + e.reason();
         }
         const std::string text = "seed " + std::to_string(options.seed) + " frame " +
                                  std::to_string(result.failedFrame) + ": " + failure + written;

@@ -1,8 +1,8 @@
 // End-to-end tests of crossing-record: each run is a fresh process of the program itself, and
 // its files are read back with the test support's decoders and nlohmann::json.
 
-#include "record/atomic_file.h"
 #include "record/gif_writer.h"
+#include "record/output.h"
 #include "record/png_writer.h"
 #include "record/trace_writer.h"
 
@@ -13,17 +13,26 @@
 #include <nlohmann/json.hpp>
 #include <png.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,13 +69,15 @@ protected:
 
     fs::path file(const std::string& name) const { return dir_ / name; }
 
-    // Runs crossing-record with `args` (none of which may hold a single quote).
-    Result run(const std::vector<std::string>& args) const {
+    // Runs crossing-record with `args` (none of which may hold a single quote); standard
+    // output is kept in `out` unless `redirect` sends it elsewhere (">/dev/full").
+    Result run(const std::vector<std::string>& args, const std::string& redirect = "") const {
         std::string command = "'" CROSSING_RECORD_PROGRAM "'";
         for (const std::string& a : args)
             command += " '" + a + "'";
         const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-        command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        command += (redirect.empty() ? " >'" + out.string() + "'" : " " + redirect) + " 2>'" +
+                   err.string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -382,34 +393,44 @@ TEST_F(RecordTest, UnwritablePathsLeaveNoFile) {
 }
 
 // A failure at the very end, after everything was written: the temporary goes, the old file stays.
-TEST_F(RecordTest, AtomicFileKeepsTheOldFileUntilCommitAndCleansUpOnFailure) {
+TEST_F(RecordTest, OutputsKeepTheOldFileUntilCommitAndCleanUpOnFailure) {
     std::ofstream(file("a.txt")) << "old";
     {
-        recording::AtomicFile f(file("a.txt"));
-        std::fputs("new", f.stream());
-        EXPECT_TRUE(fs::exists(f.temporary()));
-        EXPECT_EQ(f.temporary().parent_path(), file("a.txt").parent_path());
+        recording::Outputs outputs;
+        recording::Output& out = outputs.add("--a", file("a.txt").string());
+        outputs.open();
+        out.write("new");
+        std::vector<std::string> names = listing();
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind(".a.txt.part-", 0), 0u) << "a hidden temporary beside the target";
         EXPECT_EQ(readText(file("a.txt")), "old");
     } // dropped without commit
     EXPECT_EQ(readText(file("a.txt")), "old");
     EXPECT_EQ(listing(), std::vector<std::string>{"a.txt"});
 
-    recording::AtomicFile f(file("b.txt"));
-    std::fputs("new", f.stream());
-    fs::create_directories(file("b.txt") / "in-the-way"); // the target became a folder meanwhile
-    try {
-        f.commit();
-        ADD_FAILURE() << "commit over a folder succeeded";
-    } catch (const recording::FileError& e) {
-        EXPECT_EQ(e.path(), file("b.txt"));
+    {
+        recording::Outputs outputs;
+        recording::Output& out = outputs.add("--b", file("b.txt").string());
+        outputs.open();
+        out.write("new");
+        fs::create_directories(file("b.txt") / "in-the-way"); // the target became a folder
+        try {
+            outputs.commit();
+            ADD_FAILURE() << "commit over a folder succeeded";
+        } catch (const recording::FileError& e) {
+            EXPECT_EQ(e.target(), file("b.txt").string());
+        }
     }
     std::vector<std::string> names = listing();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "b.txt/in-the-way"}));
 
-    recording::AtomicFile g(file("c.txt"));
-    std::fputs("done", g.stream());
-    g.commit();
+    recording::Outputs outputs;
+    recording::Output& out = outputs.add("--c", file("c.txt").string());
+    outputs.open();
+    out.write("done");
+    outputs.commit();
     EXPECT_EQ(readText(file("c.txt")), "done");
 }
 
@@ -428,6 +449,322 @@ TEST_F(RecordTest, ProgressBarOnATerminal) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Where outputs go: every kind of target a name can lead to.
+
+struct Target {
+    const char* kind;
+    // Prepares the folder; returns the name to give --png.
+    std::function<std::string(const fs::path& dir)> prepare;
+    // Checks the outcome, given the reference PNG's bytes and what reached standard output.
+    std::function<void(const fs::path& dir, const std::string& png, const Result& r)> check;
+    const char* redirect = ""; // standard output's redirection, relative to the folder
+};
+
+fs::file_type typeOf(const fs::path& p) { return fs::symlink_status(p).type(); }
+
+fs::perms permsOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+
+// Reads a FIFO on a thread until its writer closes it: opened without waiting, so the program
+// never blocks on it, and polled, so a program that never writes fails the test in time.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path& fifo)
+        : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this] { drain(); }) {}
+    ~FifoReader() { take(); }
+    std::string take() {
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+        return text_;
+    }
+
+private:
+    void drain() {
+        pollfd p{fd_, POLLIN, 0};
+        std::array<char, 65536> chunk{};
+        while (fd_ >= 0 && ::poll(&p, 1, 30'000) > 0) {
+            const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
+            if (n <= 0) break;
+            text_.append(chunk.data(), static_cast<std::size_t>(n));
+        }
+    }
+    int fd_;
+    std::string text_;
+    std::thread thread_;
+};
+
+TEST_F(RecordTest, EachKindOfTargetGetsWhatItShould) {
+    // What a plain new file gets: the reference.
+    ASSERT_EQ(run({"--frames", "5", "--png", file("reference.png").string()}).status, 0);
+    const std::string reference = readText(file("reference.png"));
+    ASSERT_FALSE(reference.empty());
+    fs::remove(file("reference.png"));
+    const std::string longName(255, 'n');
+    std::string longUtf8;         // 127 two-byte characters and one byte: the temporary's cut must
+    while (longUtf8.size() < 254) // not split a character
+        longUtf8 += "\xc3\xa9";
+    longUtf8 += "x";
+
+    const std::vector<Target> targets = {
+        {"new file", [](const fs::path& d) { return (d / "new.png").string(); },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_TRUE(readText(d / "new.png") == png);
+         }},
+        {"existing file keeps its mode",
+         [](const fs::path& d) {
+             std::ofstream(d / "old.png") << "old";
+             fs::permissions(d / "old.png", fs::perms(0640));
+             return (d / "old.png").string();
+         },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_TRUE(readText(d / "old.png") == png);
+             EXPECT_EQ(permsOf(d / "old.png"), fs::perms(0640));
+         }},
+        {"symbolic link to a file",
+         [](const fs::path& d) {
+             fs::create_directory(d / "real");
+             std::ofstream(d / "real" / "a.png") << "old";
+             fs::permissions(d / "real" / "a.png", fs::perms(0600));
+             fs::create_symlink("real/a.png", d / "link.png");
+             return (d / "link.png").string();
+         },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             ASSERT_EQ(typeOf(d / "link.png"), fs::file_type::symlink);
+             EXPECT_EQ(fs::read_symlink(d / "link.png"), "real/a.png");
+             EXPECT_TRUE(readText(d / "real" / "a.png") == png);
+             EXPECT_EQ(permsOf(d / "real" / "a.png"), fs::perms(0600));
+         }},
+        {"symbolic link to a file not there yet",
+         [](const fs::path& d) {
+             fs::create_directory(d / "real");
+             fs::create_symlink("real/b.png", d / "dangling.png");
+             return (d / "dangling.png").string();
+         },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_EQ(typeOf(d / "dangling.png"), fs::file_type::symlink);
+             EXPECT_TRUE(readText(d / "real" / "b.png") == png);
+         }},
+        {"file with two hard links",
+         [](const fs::path& d) {
+             std::ofstream(d / "one.png") << "old contents, longer than nothing";
+             fs::create_hard_link(d / "one.png", d / "two.png");
+             return (d / "one.png").string();
+         },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_TRUE(fs::equivalent(d / "one.png", d / "two.png"));
+             EXPECT_EQ(fs::hard_link_count(d / "one.png"), 2u);
+             EXPECT_TRUE(readText(d / "two.png") == png);
+         }},
+        {"longest legal name", [&](const fs::path& d) { return (d / longName).string(); },
+         [&](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_TRUE(readText(d / longName) == png);
+         }},
+        {"longest legal name in two-byte characters",
+         [&](const fs::path& d) {
+             std::ofstream(d / longUtf8) << "old";
+             return (d / longUtf8).string();
+         },
+         [&](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_TRUE(readText(d / longUtf8) == png);
+         }},
+        {"standard output", [](const fs::path&) { return std::string("-"); },
+         [](const fs::path&, const std::string& png, const Result& r) {
+             EXPECT_TRUE(r.out == png);
+         }},
+        {"link to standard output that is a file opened for appending",
+         [](const fs::path& d) {
+             std::ofstream(d / "log") << "kept\n";
+             fs::create_symlink("/proc/self/fd/1", d / "stdout");
+             return (d / "stdout").string();
+         },
+         [](const fs::path& d, const std::string& png, const Result&) {
+             EXPECT_EQ(typeOf(d / "stdout"), fs::file_type::symlink);
+             EXPECT_TRUE(readText(d / "log") == "kept\n" + png);
+         },
+         ">>log"},
+        // Named through a link of the test's own: a program that replaced what it was given
+        // instead of writing to it would replace the link, not the system's device.
+        {"character device",
+         [](const fs::path& d) {
+             fs::create_symlink("/dev/null", d / "null");
+             return (d / "null").string();
+         },
+         [](const fs::path& d, const std::string&, const Result&) {
+             EXPECT_EQ(typeOf(d / "null"), fs::file_type::symlink);
+             EXPECT_EQ(typeOf("/dev/null"), fs::file_type::character);
+         }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.kind);
+        const fs::path d = file(std::string(t.kind).substr(0, 20));
+        fs::create_directory(d);
+        const std::string name = t.prepare(d);
+        std::string redirect = t.redirect;
+        if (!redirect.empty()) redirect = ">>'" + (d / redirect.substr(2)).string() + "'";
+        const Result r = run({"--frames", "5", "--png", name}, redirect);
+        EXPECT_EQ(r.status, 0) << r.err;
+        t.check(d, reference, r);
+        for (const auto& entry : fs::recursive_directory_iterator(d))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos)
+                << entry.path();
+    }
+
+    // A FIFO is written straight, and stays a FIFO.
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    FifoReader reader(file("fifo"));
+    const Result r = run({"--frames", "5", "--png", file("fifo").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(reader.take() == reference);
+    EXPECT_EQ(typeOf(file("fifo")), fs::file_type::fifo);
+}
+
+// A device or standard output that refuses the bytes: its name and the reason, status 1.
+TEST_F(RecordTest, RefusedWritesToDevicesAndStandardOutputExitOne) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* redirect;
+        std::string error;
+    };
+    fs::create_symlink("/dev/full", file("full")); // see EachKindOfTargetGetsWhatItShould
+    const std::vector<Case> cases = {
+        {{"--frames", "5", "--png", file("full").string()},
+         "",
+         "crossing-record: cannot write " + file("full").string() + ": No space left on device\n"},
+        {{"--hash"},
+         ">/dev/full",
+         "crossing-record: cannot write standard output: No space left on device\n"},
+        {{"--hash"}, ">&-", "crossing-record: cannot write standard output: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args, c.redirect);
+        EXPECT_EQ(r.status, 1) << c.redirect;
+        EXPECT_EQ(r.err, c.error);
+    }
+}
+
+// The first write that fails ends the run with its reason: here the file size limit stands in
+// for a full disk. Were the error found only at the end, the 10^9 frames would take hours.
+TEST_F(RecordTest, WriteErrorEndsTheRunAtOnceAndLeavesNothing) {
+    const std::string command =
+        "trap '' XFSZ; ulimit -f 256; exec timeout 60 '" CROSSING_RECORD_PROGRAM
+        "' --frames 1000000000 --trace '" +
+        file("t.csv").string() + "' --gif '" + file("t.gif").string() + "' --summary '" +
+        file("t.json").string() + "' 2>'" + file("err").string() + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << "124: the run went on";
+    EXPECT_EQ(readText(file("err")),
+              "crossing-record: cannot write " + file("t.csv").string() + ": File too large\n");
+    EXPECT_EQ(listing(), std::vector<std::string>{"err"});
+}
+
+// Two outputs that would go to the same file, under any names: a usage error, nothing written.
+TEST_F(RecordTest, TwoOutputsToOneFileAreAUsageError) {
+    std::ofstream(file("x")) << "old";
+    fs::create_directory(file("sub"));
+    fs::create_symlink("x", file("link"));
+    fs::create_hard_link(file("x"), file("hard"));
+    fs::create_symlink("sub/new", file("dangling"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string x = file("x").string();
+    const std::vector<Case> cases = {
+        {{"--trace", x, "--summary", x}, "--trace and --summary both name " + x},
+        {{"--png", file("sub/../x").string(), "--gif", x}, "are the same file"},
+        {{"--png", file("link").string(), "--trace", x}, "are the same file"},
+        {{"--trace", x, "--summary", file("hard").string()}, "are the same file"},
+        {{"--trace", file("dangling").string(), "--gif", file("sub/new").string()},
+         "are the same file"},
+        {{"--png", "-", "--hash"}, "--png and --hash both write to standard output"},
+        {{"--trace", "-", "--summary", "-"}, "--trace and --summary both write to standard output"},
+    };
+    std::vector<std::string> before = listing();
+    std::sort(before.begin(), before.end());
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "");
+        const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(firstLine.find(c.error), std::string::npos) << r.err;
+        std::vector<std::string> after = listing();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(readText(file("x")), "old");
+    }
+    // The same file through a redirection: standard output is that file.
+    const Result r = run({"--trace", x, "--hash"}, ">>'" + x + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--trace and --hash both write to standard output"), std::string::npos);
+}
+
+// SIGINT, SIGTERM and SIGHUP in the middle of a run on a terminal: the temporaries go, the
+// files that were there stay as they were, the progress line is cleared, and the signal ends
+// the process.
+TEST_F(RecordTest, SignalsRemoveTemporariesAndKeepEarlierFiles) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(file("a.csv")) << "old trace";
+        std::ofstream(file("a.json")) << "old summary";
+        const std::vector<std::string> args = {
+            CROSSING_RECORD_PROGRAM, "--frames", "1000000000",           "--trace",
+            file("a.csv").string(),  "--gif",    file("a.gif").string(), "--summary",
+            file("a.json").string(), "--png",    file("a.png").string()};
+        int terminal = -1;
+        const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL); // whatever the test runner ignores
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // Read the terminal while the run goes on; send the signal once all four temporaries
+        // are there and the bar has been drawn.
+        std::string shown;
+        std::array<char, 4096> chunk{};
+        const auto readSome = [&](int timeoutMs) {
+            pollfd p{terminal, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0) return false;
+            const ssize_t n = ::read(terminal, chunk.data(), chunk.size());
+            if (n <= 0) return false;
+            shown.append(chunk.data(), static_cast<std::size_t>(n));
+            return true;
+        };
+        const auto temporaries = [&] {
+            return std::count_if(fs::directory_iterator(file("")), fs::directory_iterator(),
+                                 [](const fs::directory_entry& e) {
+                                     return e.path().filename().string().find(".part-") !=
+                                            std::string::npos;
+                                 });
+        };
+        for (int i = 0; i < 300 && (temporaries() < 4 || shown.find("\r[") == std::string::npos);
+             ++i)
+            readSome(20);
+        EXPECT_EQ(temporaries(), 4);
+        ::kill(pid, signal);
+        while (readSome(10'000)) {
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(terminal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        const std::size_t bar = shown.rfind("\r[");
+        ASSERT_NE(bar, std::string::npos) << shown;
+        EXPECT_NE(shown.find("\r\033[K", bar), std::string::npos) << "the bar was not cleared";
+        std::vector<std::string> names = listing();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.csv", "a.json"}));
+        EXPECT_EQ(readText(file("a.csv")), "old trace");
+        EXPECT_EQ(readText(file("a.json")), "old summary");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 
 // The streaming GIF writer on made-up frames: cases a real run seldom meets.
 TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
@@ -443,12 +780,14 @@ TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
     const std::vector<long> micros = {0, 11'250, 22'000, 36'000, 39'000};
 
     {
-        recording::AtomicFile out(file("t.gif"));
-        recording::GifWriter gif(out.stream());
+        recording::Outputs outputs;
+        recording::Output& out = outputs.add("--gif", file("t.gif").string());
+        outputs.open();
+        recording::GifWriter gif(out);
         for (std::size_t i = 0; i < frames.size(); ++i)
             gif.addFrame(frames[i], platform::Micros(micros[i]));
         gif.finish(platform::Micros(60'000));
-        out.commit();
+        outputs.commit();
     }
     const auto decoded = decodeGif(file("t.gif"), Frames::all);
     ASSERT_TRUE(decoded);

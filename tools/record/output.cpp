@@ -1,0 +1,369 @@
+#include "output.h"
+
+#include "interruption.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace recording {
+
+namespace {
+
+constexpr std::size_t bufferSize = 64 * 1024;
+constexpr int maxSymlinkHops = 40; // as the kernel allows
+
+std::string reasonOf(int error) { return std::strerror(error); }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The standard stream (1 or 2) that is this very file or FIFO, or -1. Devices are written by
+// name: a terminal or /dev/null shared with a stream is no file to lose.
+int standardStreamOf(const struct stat& target) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && (S_ISREG(stream.st_mode) || S_ISFIFO(stream.st_mode)) &&
+            sameFile(stream, target))
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size, int& error) noexcept {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A name for the temporary of `target` in its folder that is legal whatever the target's
+// name: hidden, at most `nameMax` bytes, the target's name cut short (at a character) to fit.
+std::string temporaryName(const std::string& target, long nameMax, unsigned serial) {
+    const std::string suffix = ".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+    const std::size_t limit = static_cast<std::size_t>(nameMax);
+    const std::size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
+    std::size_t keep = std::min(target.size(), room);
+    while (keep > 0 && keep < target.size() &&
+           (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a UTF-8 sequence
+    std::string name(1, '.');
+    name.append(target, 0, keep);
+    name.append(suffix);
+    return name;
+}
+
+} // namespace
+
+FileError::FileError(std::string target, std::string reason)
+    : std::runtime_error(target + ": " + reason), target_(std::move(target)),
+      reason_(std::move(reason)) {}
+
+Output::Output(std::string option, std::string name)
+    : option_(std::move(option)), name_(std::move(name)) {
+    if (name_ == "-") {
+        kind_ = Kind::standardStream;
+        standardFd_ = STDOUT_FILENO;
+        identity_.of = Identity::Of::standardOutput;
+        return;
+    }
+    struct stat st {};
+    if (::stat(name_.c_str(), &st) == 0) {
+        resolveExisting(st);
+    } else if (errno == ENOENT) {
+        resolveNew();
+    } else {
+        resolveError_ = errno;
+        identity_ = {Identity::Of::path, 0, 0, std::filesystem::path(name_).lexically_normal()};
+    }
+}
+
+// Whatever the name leads to, through any links (also /proc/self/fd/N, which leads to pipes).
+void Output::resolveExisting(const struct stat& st) {
+    path_ = name_;
+    if (S_ISDIR(st.st_mode)) {
+        resolveError_ = EISDIR;
+    } else if (const int stream = standardStreamOf(st); stream >= 0) {
+        kind_ = Kind::standardStream;
+        standardFd_ = stream;
+    } else if (S_ISREG(st.st_mode)) {
+        // The temporary goes beside the file itself, not beside a link to it.
+        std::array<char, PATH_MAX> real{};
+        if (::realpath(name_.c_str(), real.data()) == nullptr)
+            resolveError_ = errno;
+        else
+            path_ = real.data();
+        exists_ = true;
+        mode_ = st.st_mode & 07777;
+        owner_ = st.st_uid;
+        group_ = st.st_gid;
+        inPlace_ = st.st_nlink > 1;
+    } else {
+        kind_ = Kind::stream; // devices, FIFOs, sockets (which refuse to open)
+    }
+    if (standardFd_ == STDOUT_FILENO)
+        identity_.of = Identity::Of::standardOutput;
+    else if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode))
+        identity_ = {Identity::Of::inode, st.st_dev, st.st_ino, {}};
+}
+
+// A file still to be made: where the name, or the symbolic links it starts, lead.
+void Output::resolveNew() {
+    std::filesystem::path path = name_;
+    for (int hops = 0; resolveError_ == 0; ++hops) {
+        struct stat st {};
+        if (!path.has_filename()) {
+            resolveError_ = EISDIR; // "out/" names a folder
+        } else if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) resolveError_ = errno;
+            break;
+        } else if (!S_ISLNK(st.st_mode) || hops == maxSymlinkHops) {
+            resolveError_ = S_ISLNK(st.st_mode) ? ELOOP : EEXIST; // appeared meanwhile
+        } else {
+            std::array<char, PATH_MAX> link{};
+            const ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+            if (n < 0) {
+                resolveError_ = errno;
+                break;
+            }
+            const std::filesystem::path to(std::string(link.data(), static_cast<std::size_t>(n)));
+            path = to.is_absolute() ? to : path.parent_path() / to;
+        }
+    }
+    path_ = path;
+    // Known by its folder's real path and its name, so that two spellings of it meet.
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::array<char, PATH_MAX> real{};
+    if (resolveError_ == 0 && ::realpath(folder.c_str(), real.data()) == nullptr)
+        resolveError_ = errno;
+    identity_ = {Identity::Of::path, 0, 0,
+                 resolveError_ == 0 ? std::filesystem::path(real.data()) / path.filename()
+                                    : path.lexically_normal()};
+}
+
+Output::~Output() { discard(); }
+
+std::string Output::shownName() const {
+    return name_ == "-" ? std::string("standard output") : name_;
+}
+
+void Output::fail(int error) const { throw FileError(shownName(), reasonOf(error)); }
+
+void Output::open() {
+    if (!buffer_.empty()) return; // open already
+    if (resolveError_ != 0) fail(resolveError_);
+    switch (kind_) {
+    case Kind::standardStream: {
+        const int flags = ::fcntl(standardFd_, F_GETFL);
+        if (flags < 0) fail(errno);
+        if ((flags & O_ACCMODE) == O_RDONLY) fail(EBADF);
+        break;
+    }
+    case Kind::stream:
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) fail(errno);
+        break;
+    case Kind::file: {
+        std::filesystem::path folder = path_.parent_path();
+        if (folder.empty()) folder = ".";
+        dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd_ < 0) fail(errno);
+        long nameMax = ::fpathconf(dirFd_, _PC_NAME_MAX);
+        if (nameMax <= 0) nameMax = NAME_MAX;
+        static unsigned serial = 0;
+        // Created and tracked whole, so that a signal cannot leave it behind.
+        const interruption::HeldSignals held;
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            temporary_ = temporaryName(path_.filename().string(), nameMax, serial++);
+            fd_ = ::openat(dirFd_, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0) {
+            const int error = errno;
+            temporary_.clear();
+            fail(error);
+        }
+        try {
+            slot_ = interruption::track(dirFd_, temporary_.c_str());
+        } catch (const std::runtime_error& e) {
+            discard();
+            throw FileError(shownName(), e.what());
+        }
+        if (exists_) {
+            // Best effort: only the owner or root may hand a file to another owner.
+            if ((owner_ != ::geteuid() || group_ != ::getegid()) &&
+                ::fchown(fd_, owner_, group_) != 0) {
+                // stays ours
+            }
+            if (::fchmod(fd_, mode_) != 0) {
+                const int error = errno;
+                discard();
+                fail(error);
+            }
+        }
+        break;
+    }
+    }
+    buffer_.resize(bufferSize);
+}
+
+bool Output::flush() noexcept {
+    if (error_ != 0) return false;
+    const int fd = kind_ == Kind::standardStream ? standardFd_ : fd_;
+    const bool ok = writeAll(fd, buffer_.data(), buffered_, error_);
+    buffered_ = 0;
+    return ok;
+}
+
+bool Output::put(const void* bytes, std::size_t size) noexcept {
+    if (error_ != 0) return false;
+    if (buffer_.empty()) { // not opened
+        error_ = EBADF;
+        return false;
+    }
+    const char* data = static_cast<const char*>(bytes);
+    if (buffered_ + size > buffer_.size() && !flush()) return false;
+    if (size >= buffer_.size()) {
+        const int fd = kind_ == Kind::standardStream ? standardFd_ : fd_;
+        return writeAll(fd, data, size, error_);
+    }
+    std::memcpy(buffer_.data() + buffered_, data, size);
+    buffered_ += size;
+    return true;
+}
+
+void Output::write(std::string_view bytes) {
+    if (!put(bytes.data(), bytes.size())) check();
+}
+
+void Output::write(std::span<const std::uint8_t> bytes) {
+    if (!put(bytes.data(), bytes.size())) check();
+}
+
+void Output::check() const {
+    if (error_ != 0) fail(error_);
+}
+
+// Everything written and, for a file, on the disk: where the last write errors show.
+void Output::complete() {
+    flush();
+    check();
+    if (kind_ == Kind::file) {
+        if (::fsync(fd_) != 0) fail(errno);
+        if (inPlace_) return; // read back by place()
+    }
+    if (fd_ >= 0) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) fail(errno);
+    }
+}
+
+void Output::place() {
+    if (kind_ != Kind::file || temporary_.empty()) return;
+    if (inPlace_) {
+        rewriteInPlace();
+    } else if (::renameat(dirFd_, temporary_.c_str(), dirFd_, path_.filename().c_str()) != 0) {
+        fail(errno);
+    }
+    interruption::untrack(std::exchange(slot_, -1));
+    temporary_.clear();
+}
+
+// The file keeps its inode, so every hard link sees the new contents. The space is taken
+// before anything is overwritten, so a full disk leaves the old contents.
+void Output::rewriteInPlace() {
+    const int target = ::openat(dirFd_, path_.filename().c_str(), O_WRONLY | O_CLOEXEC);
+    if (target < 0) fail(errno);
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    int error = size < 0 ? errno : 0;
+    if (error == 0 && size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        errno != EOPNOTSUPP)
+        error = errno;
+    std::vector<char> chunk(bufferSize);
+    for (off_t at = 0; error == 0 && at < size;) {
+        const ssize_t n = ::pread(fd_, chunk.data(), chunk.size(), at);
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(target, chunk.data() + done,
+                                       static_cast<std::size_t>(n - done), at + done);
+            if (w < 0) {
+                error = errno;
+                break;
+            }
+            done += w;
+        }
+        at += n;
+    }
+    if (error == 0 && ::ftruncate(target, size) != 0) error = errno;
+    if (error == 0 && ::fsync(target) != 0) error = errno;
+    if (::close(target) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) fail(error);
+    ::close(std::exchange(fd_, -1));
+    ::unlinkat(dirFd_, temporary_.c_str(), 0);
+}
+
+void Output::discard() noexcept {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) {
+        ::unlinkat(dirFd_, temporary_.c_str(), 0);
+        temporary_.clear();
+    }
+    interruption::untrack(std::exchange(slot_, -1));
+    if (dirFd_ >= 0) ::close(std::exchange(dirFd_, -1));
+}
+
+Outputs::~Outputs() = default;
+
+Output& Outputs::add(std::string option, std::string name) {
+    auto output = std::make_unique<Output>(std::move(option), std::move(name));
+    const Output::Identity& id = output->identity();
+    if (id.of != Output::Identity::Of::nothing) {
+        for (const auto& other : outputs_) {
+            if (other->identity() != id) continue;
+            if (id.of == Output::Identity::Of::standardOutput)
+                throw UsageError(other->option() + " and " + output->option() +
+                                 " both write to standard output");
+            if (other->name() == output->name())
+                throw UsageError(other->option() + " and " + output->option() + " both name " +
+                                 output->name());
+            throw UsageError(other->option() + " " + other->name() + " and " + output->option() +
+                             " " + output->name() + " are the same file");
+        }
+    }
+    outputs_.push_back(std::move(output));
+    return *outputs_.back();
+}
+
+void Outputs::open() {
+    for (const auto& output : outputs_)
+        output->open();
+}
+
+void Outputs::commit() {
+    for (const auto& output : outputs_)
+        output->complete();
+    const interruption::HeldSignals held;
+    for (const auto& output : outputs_)
+        output->place();
+}
+
+} // namespace recording

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace recording {
+
+// An output that could not be created, written or put in place.
+class FileError : public std::runtime_error {
+public:
+    FileError(std::string target, std::string reason);
+    // The name as the user gave it, or "standard output".
+    const std::string& target() const { return target_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string target_;
+    std::string reason_;
+};
+
+// Outputs that cannot all be had as named: two of them go to the same file.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One output a user named, written exactly where the name leads:
+// - a regular file (also one reached through symbolic links, or one not there yet) appears
+//   only when complete: it is written under a temporary name beside it, which keeps its mode,
+//   owner and group, and put in place when the run succeeds; a file with several hard links
+//   is rewritten in place instead, so that every link sees the new contents;
+// - a character or block device, a FIFO, and "-" (standard output) are written straight;
+// - a name that leads to the file that is already standard output or standard error is
+//   written through that stream, so that the shell's redirection (say `>>log`) holds.
+// Writes are buffered; the first write the system refuses throws FileError at once.
+class Output {
+public:
+    Output(std::string option, std::string name);
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view bytes);
+    void write(std::span<const std::uint8_t> bytes);
+    // For encoders that call back from C code, through which nothing may throw: false once a
+    // write has failed; check() then throws the failure.
+    bool put(const void* bytes, std::size_t size) noexcept;
+    void check() const;
+
+    const std::string& option() const { return option_; }
+    const std::string& name() const { return name_; }
+    // The name in messages: the name, or "standard output".
+    std::string shownName() const;
+
+    // What the name leads to; which one, and where, is settled when the output is named.
+    enum class Kind { file, stream, standardStream };
+    // A file, a FIFO, standard output: what two outputs must not share. Devices have none.
+    struct Identity {
+        enum class Of { nothing, standardOutput, inode, path } of = Of::nothing;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::filesystem::path path;
+        bool operator==(const Identity&) const = default;
+    };
+    const Identity& identity() const { return identity_; }
+
+private:
+    friend class Outputs;
+    void resolveExisting(const struct stat& st);
+    void resolveNew();
+    void open();
+    void complete();
+    void place();
+    void discard() noexcept;
+    bool flush() noexcept;
+    [[noreturn]] void fail(int error) const;
+    void rewriteInPlace();
+
+    std::string option_;
+    std::string name_;
+    Kind kind_ = Kind::file;
+    Identity identity_;
+    int resolveError_ = 0;       // why the name leads nowhere, reported by open()
+    std::filesystem::path path_; // where the name leads, symbolic links followed
+    bool exists_ = false;        // a file to replace: keep its mode, owner and group
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    bool inPlace_ = false; // several hard links: rewrite the file itself
+    int standardFd_ = -1;  // 1 or 2 for a standard stream
+
+    int fd_ = -1;
+    int dirFd_ = -1; // a file's folder, for the temporary
+    std::string temporary_;
+    int slot_ = -1; // the temporary as tracked for the signal handlers
+    std::vector<char> buffer_;
+    std::size_t buffered_ = 0;
+    int error_ = 0; // the first failed write's errno
+};
+
+// The outputs of one run: every output goes through here, so that no two go to the same file,
+// none is touched before all can be opened, and either all appear or none.
+// A later kind of output (a folder of files made complete or not at all) joins here: it gets
+// a temporary folder beside its target, tracked for the signal handlers as a directory with
+// its files after it, and is put in place with the files in commit().
+class Outputs {
+public:
+    Outputs() = default;
+    ~Outputs(); // removes every temporary not put in place
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+
+    // Names an output; `option` names it in messages ("--png"), `name` is a path or "-" for
+    // standard output. Touches nothing yet. Throws UsageError when it would go to the same
+    // file as an output named before (under any name that leads there).
+    Output& add(std::string option, std::string name);
+    // Opens every output added since the last call: creates the temporaries, opens devices
+    // and FIFOs (waiting for a FIFO's reader). Throws FileError.
+    void open();
+    // Writes out what is buffered and syncs every file, then puts them all in place with
+    // SIGINT, SIGTERM and SIGHUP held. Throws FileError; then nothing new is in place,
+    // barring a failure between two renames.
+    void commit();
+
+private:
+    std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+} // namespace recording
