@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -66,6 +67,21 @@ std::string temporaryName(const std::string& target, long nameMax, unsigned seri
     name.append(target, 0, keep);
     name.append(suffix);
     return name;
+}
+
+// Makes a temporary beside `target` in `dirFd` with `make` (which creates it exclusively and
+// leaves errno on failure); returns its name, or "" with errno set.
+template <typename Make>
+std::string createTemporary(int dirFd, const std::string& target, Make make) {
+    long nameMax = ::fpathconf(dirFd, _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(target, nameMax, serial++);
+        if (make(name.c_str())) return name;
+        if (errno != EEXIST) break;
+    }
+    return {};
 }
 
 } // namespace
@@ -157,6 +173,12 @@ void Output::resolveNew() {
                                     : path.lexically_normal()};
 }
 
+Output::Output(std::string option, FolderOutput& folder, const std::string& file)
+    : option_(std::move(option)), name_((std::filesystem::path(folder.name()) / file).string()),
+      path_(file), folder_(&folder) {
+    identity_ = {Identity::Of::path, 0, 0, folder.path_ / file};
+}
+
 Output::~Output() { discard(); }
 
 std::string Output::shownName() const {
@@ -180,25 +202,22 @@ void Output::open() {
         if (fd_ < 0) fail(errno);
         break;
     case Kind::file: {
-        std::filesystem::path folder = path_.parent_path();
-        if (folder.empty()) folder = ".";
-        dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ != nullptr) {
+            folder_->open();
+            dirFd_ = ::fcntl(folder_->temporaryFd_, F_DUPFD_CLOEXEC, 0);
+        } else {
+            std::filesystem::path folder = path_.parent_path();
+            if (folder.empty()) folder = ".";
+            dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
         if (dirFd_ < 0) fail(errno);
-        long nameMax = ::fpathconf(dirFd_, _PC_NAME_MAX);
-        if (nameMax <= 0) nameMax = NAME_MAX;
-        static unsigned serial = 0;
         // Created and tracked whole, so that a signal cannot leave it behind.
         const interruption::HeldSignals held;
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            temporary_ = temporaryName(path_.filename().string(), nameMax, serial++);
-            fd_ = ::openat(dirFd_, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) break;
-        }
-        if (fd_ < 0) {
-            const int error = errno;
-            temporary_.clear();
-            fail(error);
-        }
+        temporary_ = createTemporary(dirFd_, path_.filename().string(), [this](const char* name) {
+            fd_ = ::openat(dirFd_, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd_ >= 0;
+        });
+        if (fd_ < 0) fail(errno);
         try {
             slot_ = interruption::track(dirFd_, temporary_.c_str());
         } catch (const std::runtime_error& e) {
@@ -331,29 +350,168 @@ void Output::discard() noexcept {
     if (dirFd_ >= 0) ::close(std::exchange(dirFd_, -1));
 }
 
-Outputs::~Outputs() = default;
+Outputs::~Outputs() {
+    outputs_.clear(); // a folder's files before the folder
+    folders_.clear();
+}
+
+FolderOutput::FolderOutput(std::string option, std::string name, Replaceable replaceable)
+    : option_(std::move(option)), name_(std::move(name)), replaceable_(std::move(replaceable)) {
+    std::array<char, PATH_MAX> real{};
+    struct stat st {};
+    if (::stat(name_.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) resolveError_ = ENOTDIR;
+        exists_ = true;
+        mode_ = st.st_mode & 07777;
+        identity_ = {Output::Identity::Of::inode, st.st_dev, st.st_ino, {}};
+        if (::realpath(name_.c_str(), real.data()) != nullptr)
+            path_ = real.data();
+        else
+            resolveError_ = errno;
+        return;
+    }
+    resolveError_ = errno == ENOENT ? 0 : errno;
+    std::filesystem::path named = name_;
+    if (!named.has_filename()) named = named.parent_path(); // "report/"
+    std::filesystem::path parent = named.parent_path();
+    if (parent.empty()) parent = ".";
+    if (resolveError_ == 0 && ::realpath(parent.c_str(), real.data()) == nullptr)
+        resolveError_ = errno;
+    path_ = resolveError_ == 0 ? std::filesystem::path(real.data()) / named.filename() : named;
+    identity_ = {Output::Identity::Of::path, 0, 0, path_};
+}
+
+FolderOutput::~FolderOutput() { discard(); }
+
+void FolderOutput::fail(int error) const { throw FileError(name_, reasonOf(error)); }
+
+bool FolderOutput::holds(const std::string& name) const {
+    const std::filesystem::path named = name;
+    if (!named.has_filename() || named.filename() == "." || named.filename() == "..") return false;
+    std::filesystem::path parent = named.parent_path();
+    if (parent.empty()) parent = ".";
+    std::array<char, PATH_MAX> real{};
+    if (::realpath(parent.c_str(), real.data()) != nullptr) return path_ == real.data();
+    return std::filesystem::path(name_).lexically_normal() == parent.lexically_normal();
+}
+
+void FolderOutput::open() {
+    if (temporaryFd_ >= 0) return;
+    if (resolveError_ != 0) fail(resolveError_);
+    if (exists_ && !std::filesystem::is_empty(path_) && !(replaceable_ && replaceable_(path_)))
+        throw FileError(name_, "a folder not written by this program is there");
+    dirFd_ = ::open(path_.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) fail(errno);
+    const interruption::HeldSignals held;
+    temporary_ = createTemporary(dirFd_, path_.filename().string(), [this](const char* name) {
+        return ::mkdirat(dirFd_, name, 0777) == 0;
+    });
+    if (temporary_.empty()) fail(errno);
+    try {
+        slot_ = interruption::track(dirFd_, temporary_.c_str(), interruption::Entry::directory);
+    } catch (const std::runtime_error& e) {
+        discard();
+        throw FileError(name_, e.what());
+    }
+    if (exists_ && ::fchmodat(dirFd_, temporary_.c_str(), mode_, 0) != 0) {
+        const int error = errno;
+        discard();
+        fail(error);
+    }
+    temporaryFd_ = ::openat(dirFd_, temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (temporaryFd_ < 0) {
+        const int error = errno;
+        discard();
+        fail(error);
+    }
+}
+
+// The files are in place inside the temporary folder; it takes the folder's place whole.
+void FolderOutput::place() {
+    if (temporary_.empty()) return;
+    if (::fsync(temporaryFd_) != 0) fail(errno);
+    const std::string target = path_.filename().string();
+    std::string old; // where a folder that stood there went, to be removed
+    if (!exists_) {
+        if (::renameat(dirFd_, temporary_.c_str(), dirFd_, target.c_str()) != 0) fail(errno);
+    } else if (::renameat2(dirFd_, temporary_.c_str(), dirFd_, target.c_str(), RENAME_EXCHANGE) ==
+               0) {
+        old = temporary_;
+    } else {
+        // File systems without the exchange: the old folder steps aside first.
+        old = createTemporary(dirFd_, target, [this, &target](const char* name) {
+            return ::renameat(dirFd_, target.c_str(), dirFd_, name) == 0;
+        });
+        if (old.empty()) fail(errno);
+        if (::renameat(dirFd_, temporary_.c_str(), dirFd_, target.c_str()) != 0) {
+            const int error = errno;
+            ::renameat(dirFd_, old.c_str(), dirFd_, target.c_str());
+            fail(error);
+        }
+    }
+    interruption::untrack(std::exchange(slot_, -1));
+    temporary_.clear();
+    if (!old.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_.parent_path() / old, ignored);
+    }
+}
+
+void FolderOutput::discard() noexcept {
+    if (temporaryFd_ >= 0) ::close(std::exchange(temporaryFd_, -1));
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_.parent_path() / temporary_, ignored);
+        temporary_.clear();
+    }
+    interruption::untrack(std::exchange(slot_, -1));
+    if (dirFd_ >= 0) ::close(std::exchange(dirFd_, -1));
+}
+
+void Outputs::checkUnique(const Output::Identity& id, const std::string& option,
+                          const std::string& name) const {
+    if (id.of == Output::Identity::Of::nothing) return;
+    const auto clash = [&](const std::string& otherOption, const std::string& otherName) {
+        if (id.of == Output::Identity::Of::standardOutput)
+            throw UsageError(otherOption + " and " + option + " both write to standard output");
+        if (otherName == name)
+            throw UsageError(otherOption + " and " + option + " both name " + name);
+        throw UsageError(otherOption + " " + otherName + " and " + option + " " + name +
+                         " are the same file");
+    };
+    for (const auto& other : outputs_)
+        if (other->identity() == id) clash(other->option(), other->name());
+    for (const auto& other : folders_)
+        if (other->identity() == id) clash(other->option(), other->name());
+}
 
 Output& Outputs::add(std::string option, std::string name) {
     auto output = std::make_unique<Output>(std::move(option), std::move(name));
-    const Output::Identity& id = output->identity();
-    if (id.of != Output::Identity::Of::nothing) {
-        for (const auto& other : outputs_) {
-            if (other->identity() != id) continue;
-            if (id.of == Output::Identity::Of::standardOutput)
-                throw UsageError(other->option() + " and " + output->option() +
-                                 " both write to standard output");
-            if (other->name() == output->name())
-                throw UsageError(other->option() + " and " + output->option() + " both name " +
-                                 output->name());
-            throw UsageError(other->option() + " " + other->name() + " and " + output->option() +
-                             " " + output->name() + " are the same file");
-        }
-    }
+    checkUnique(output->identity(), output->option(), output->name());
+    outputs_.push_back(std::move(output));
+    return *outputs_.back();
+}
+
+FolderOutput& Outputs::addFolder(std::string option, std::string name,
+                                 FolderOutput::Replaceable replaceable) {
+    auto folder =
+        std::make_unique<FolderOutput>(std::move(option), std::move(name), std::move(replaceable));
+    checkUnique(folder->identity(), folder->option(), folder->name());
+    folders_.push_back(std::move(folder));
+    return *folders_.back();
+}
+
+Output& Outputs::addFile(FolderOutput& folder, std::string option, const std::string& name) {
+    const std::string file = std::filesystem::path(name).filename().string();
+    auto output = std::make_unique<Output>(std::move(option), folder, file);
+    checkUnique(output->identity(), output->option(), output->name());
     outputs_.push_back(std::move(output));
     return *outputs_.back();
 }
 
 void Outputs::open() {
+    for (const auto& folder : folders_)
+        folder->open();
     for (const auto& output : outputs_)
         output->open();
 }
@@ -364,6 +522,8 @@ void Outputs::commit() {
     const interruption::HeldSignals held;
     for (const auto& output : outputs_)
         output->place();
+    for (const auto& folder : folders_)
+        folder->place();
 }
 
 } // namespace recording

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -42,9 +43,13 @@ public:
 // - a name that leads to the file that is already standard output or standard error is
 //   written through that stream, so that the shell's redirection (say `>>log`) holds.
 // Writes are buffered; the first write the system refuses throws FileError at once.
+class FolderOutput;
+
 class Output {
 public:
     Output(std::string option, std::string name);
+    // A file of `folder`, written into its temporary folder: `file` is a bare file name.
+    Output(std::string option, FolderOutput& folder, const std::string& file);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -95,8 +100,9 @@ private:
     mode_t mode_ = 0;
     uid_t owner_ = 0;
     gid_t group_ = 0;
-    bool inPlace_ = false; // several hard links: rewrite the file itself
-    int standardFd_ = -1;  // 1 or 2 for a standard stream
+    bool inPlace_ = false;           // several hard links: rewrite the file itself
+    int standardFd_ = -1;            // 1 or 2 for a standard stream
+    FolderOutput* folder_ = nullptr; // the folder output this file belongs to
 
     int fd_ = -1;
     int dirFd_ = -1; // a file's folder, for the temporary
@@ -107,11 +113,49 @@ private:
     int error_ = 0; // the first failed write's errno
 };
 
+// A folder a user named, made complete or not at all: its files are written into a hidden
+// temporary folder beside it, which is put in its place when the run succeeds, swapped with a
+// folder standing there (which is then removed). A folder standing there is replaced only
+// when it is empty or `replaceable` says it holds what an earlier run wrote.
+class FolderOutput {
+public:
+    using Replaceable = std::function<bool(const std::filesystem::path& folder)>;
+    FolderOutput(std::string option, std::string name, Replaceable replaceable);
+    ~FolderOutput();
+    FolderOutput(const FolderOutput&) = delete;
+    FolderOutput& operator=(const FolderOutput&) = delete;
+
+    const std::string& option() const { return option_; }
+    const std::string& name() const { return name_; }
+    const Output::Identity& identity() const { return identity_; }
+    // Whether `name` leads to a file directly inside this folder: an output named so belongs
+    // in it (see Outputs::addFile).
+    bool holds(const std::string& name) const;
+
+private:
+    friend class Output;
+    friend class Outputs;
+    void open();
+    void place();
+    void discard() noexcept;
+    [[noreturn]] void fail(int error) const;
+
+    std::string option_;
+    std::string name_;
+    Replaceable replaceable_;
+    Output::Identity identity_;
+    int resolveError_ = 0;
+    std::filesystem::path path_; // the folder's real path (or as named, while not there)
+    bool exists_ = false;
+    mode_t mode_ = 0;
+    int dirFd_ = -1; // the folder's parent
+    std::string temporary_;
+    int temporaryFd_ = -1; // the temporary folder, where the files are made
+    int slot_ = -1;
+};
+
 // The outputs of one run: every output goes through here, so that no two go to the same file,
 // none is touched before all can be opened, and either all appear or none.
-// A later kind of output (a folder of files made complete or not at all) joins here: it gets
-// a temporary folder beside its target, tracked for the signal handlers as a directory with
-// its files after it, and is put in place with the files in commit().
 class Outputs {
 public:
     Outputs() = default;
@@ -123,16 +167,26 @@ public:
     // standard output. Touches nothing yet. Throws UsageError when it would go to the same
     // file as an output named before (under any name that leads there).
     Output& add(std::string option, std::string name);
+    // Names a folder output (see FolderOutput); UsageError as add().
+    FolderOutput& addFolder(std::string option, std::string name,
+                            FolderOutput::Replaceable replaceable);
+    // A file of `folder`: `name` is a bare file name, or a name folder.holds() accepts.
+    // UsageError when the folder already has a file of that name.
+    Output& addFile(FolderOutput& folder, std::string option, const std::string& name);
     // Opens every output added since the last call: creates the temporaries, opens devices
     // and FIFOs (waiting for a FIFO's reader). Throws FileError.
     void open();
-    // Writes out what is buffered and syncs every file, then puts them all in place with
-    // SIGINT, SIGTERM and SIGHUP held. Throws FileError; then nothing new is in place,
-    // barring a failure between two renames.
+    // Writes out what is buffered and syncs every file, then puts them all in place, the
+    // folders last, with SIGINT, SIGTERM and SIGHUP held. Throws FileError; then nothing new
+    // is in place, barring a failure between two renames.
     void commit();
 
 private:
-    std::vector<std::unique_ptr<Output>> outputs_;
+    void checkUnique(const Output::Identity& id, const std::string& option,
+                     const std::string& name) const;
+
+    std::vector<std::unique_ptr<FolderOutput>> folders_;
+    std::vector<std::unique_ptr<Output>> outputs_; // destroyed first: a folder's files too
 };
 
 } // namespace recording

@@ -434,6 +434,63 @@ TEST_F(RecordTest, OutputsKeepTheOldFileUntilCommitAndCleanUpOnFailure) {
     EXPECT_EQ(readText(file("c.txt")), "done");
 }
 
+fs::file_type typeOf(const fs::path& p) { return fs::symlink_status(p).type(); }
+
+fs::perms permsOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+
+// A folder output: nothing under its name until the commit, then all of it; a folder that
+// stood there is replaced whole (keeping its mode) only when it says an earlier run wrote it.
+TEST_F(RecordTest, FolderOutputAppearsWholeOrNotAtAll) {
+    const auto written = [](const fs::path& folder) { return fs::exists(folder / "marker"); };
+    const auto names = [this] {
+        std::vector<std::string> n = listing();
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const std::string rep = file("rep").string();
+    {
+        recording::Outputs outputs;
+        recording::FolderOutput& folder = outputs.addFolder("--report", rep, written);
+        EXPECT_TRUE(folder.holds(rep + "/b.txt"));
+        EXPECT_TRUE(folder.holds(file("x/../rep/b.txt").string()));
+        EXPECT_FALSE(folder.holds(rep + "/sub/b.txt"));
+        EXPECT_FALSE(folder.holds(file("b.txt").string()));
+        recording::Output& a = outputs.addFile(folder, "--report", "marker");
+        recording::Output& b = outputs.addFile(folder, "--gif", rep + "/b.txt");
+        EXPECT_THROW(outputs.addFile(folder, "--png", "b.txt"), recording::UsageError);
+        EXPECT_THROW(outputs.add("--trace", rep + "/b.txt"), recording::UsageError);
+        outputs.open();
+        EXPECT_FALSE(fs::exists(file("rep"))) << "only the hidden temporary folder";
+        a.write("a");
+        b.write("b");
+        outputs.commit();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"rep", "rep/b.txt", "rep/marker"}));
+    EXPECT_EQ(readText(file("rep/b.txt")), "b");
+
+    fs::permissions(file("rep"), fs::perms(0750));
+    for (const bool commit : {false, true}) {
+        recording::Outputs outputs;
+        recording::FolderOutput& folder = outputs.addFolder("--report", rep, written);
+        recording::Output& marker = outputs.addFile(folder, "--report", "marker");
+        recording::Output& c = outputs.addFile(folder, "--report", "c.txt");
+        outputs.open();
+        marker.write("again");
+        c.write("c");
+        if (commit) outputs.commit();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"rep", "rep/c.txt", "rep/marker"}));
+    EXPECT_EQ(readText(file("rep/marker")), "again");
+    EXPECT_EQ(permsOf(file("rep")), fs::perms(0750));
+
+    fs::create_directory(file("other"));
+    std::ofstream(file("other/mine")) << "mine";
+    recording::Outputs outputs;
+    outputs.addFolder("--report", file("other").string(), written);
+    EXPECT_THROW(outputs.open(), recording::FileError);
+    EXPECT_EQ(readText(file("other/mine")), "mine");
+}
+
 // The progress bar appears on a terminal only (FilesDecodeAndAgree checks the other case).
 TEST_F(RecordTest, ProgressBarOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0)
@@ -459,10 +516,6 @@ struct Target {
     std::function<void(const fs::path& dir, const std::string& png, const Result& r)> check;
     const char* redirect = ""; // standard output's redirection, relative to the folder
 };
-
-fs::file_type typeOf(const fs::path& p) { return fs::symlink_status(p).type(); }
-
-fs::perms permsOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
 
 // Reads a FIFO on a thread until its writer closes it: opened without waiting, so the program
 // never blocks on it, and polled, so a program that never writes fails the test in time.
