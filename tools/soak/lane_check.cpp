@@ -1,6 +1,6 @@
 #include "lane_check.h"
 
-#include "car_model.h"
+#include "sample_model.h"
 
 #include <cstdio>
 
@@ -9,16 +9,16 @@ namespace soak {
 std::optional<std::string> checkLanes(const analysis::FrameSample& sample) {
     int holders[4][2] = {};
     for (int i = 0; i < sample.carCount; ++i) {
-        const analysis::CarSample& car = sample.cars[static_cast<std::size_t>(i)];
-        if (!holdsPlace(car)) continue;
-        const Lane lane = laneOf(car);
+        const model::Car car = modelCar(sample.cars[static_cast<std::size_t>(i)]);
+        if (!model::holdsPlace(car)) continue;
+        const model::Lane lane = model::laneOf(car);
         ++holders[lane.side - 1][lane.index];
     }
     for (int side = 1; side <= 4; ++side) {
         for (int index = 0; index < 2; ++index) {
             const int counter =
                 sample.queue[static_cast<std::size_t>(side - 1)][static_cast<std::size_t>(index)];
-            const int limit = laneLimit({side, index});
+            const int limit = model::laneLimit(side);
             const int cars = holders[side - 1][index];
             if (counter >= 0 && counter <= limit && counter == cars) continue;
             char text[160];

@@ -1,6 +1,6 @@
 #include "screen_check.h"
 
-#include "lamps.h"
+#include "sample_model.h"
 
 #include "platform/raster.h"
 
@@ -14,16 +14,16 @@ namespace {
 using platform::Screen;
 using platform::screenWidth;
 
-void fillBody(Screen& screen, const Body& body, std::uint8_t value) {
+void fillBody(Screen& screen, const model::Body& body, std::uint8_t value) {
     std::array<platform::raster::Point, 4> points{};
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
     platform::raster::fillPolygon(screen, points, value);
 }
 
-void fillDots(Screen& screen, const Dots& dots, std::uint8_t value) {
+void fillDots(Screen& screen, const model::Dots& dots, std::uint8_t value) {
     for (int i = 0; i < dots.count; ++i) {
-        const Point c = dots.centre[i];
+        const model::Point c = dots.centre[i];
         platform::raster::fillEllipse(screen, {c.x, c.y}, 1, 1, value, value);
     }
 }
@@ -33,7 +33,7 @@ void fillDots(Screen& screen, const Dots& dots, std::uint8_t value) {
 ScreenCheck::ScreenCheck(const Screen& start, const analysis::SignalGroups& groups)
     : reference_(std::make_unique<Screen>(start)), owners_(std::make_unique<Screen>()),
       lampsShown_(groups) {
-    paintLamps(*reference_, groups);
+    model::paintLamps(*reference_, modelGroups(groups));
     if (reference_->pixels != start.pixels) startProblem_ = describeMismatch(start);
 }
 
@@ -54,8 +54,8 @@ void ScreenCheck::markOwners(const analysis::FrameSample& sample) {
             marked_[slot] = {};
             markedDots_[slot] = {};
         } else {
-            marked_[slot] = bodyOf(car);
-            markedDots_[slot] = dotsOf(car);
+            marked_[slot] = model::bodyOf(modelCar(car));
+            markedDots_[slot] = model::dotsOf(modelCar(car));
             const auto id = static_cast<std::uint8_t>(i + 1);
             fillBody(*owners_, marked_[slot], id);
             fillDots(*owners_, markedDots_[slot], id);
@@ -67,7 +67,7 @@ void ScreenCheck::markOwners(const analysis::FrameSample& sample) {
 std::optional<std::string> ScreenCheck::observe(const analysis::FrameSample& sample,
                                                 const Screen& screen) {
     if (!(sample.signals == lampsShown_)) {
-        paintLamps(*reference_, sample.signals);
+        model::paintLamps(*reference_, modelGroups(sample.signals));
         lampsShown_ = sample.signals;
     }
     clearOwners();
@@ -111,7 +111,7 @@ std::string ScreenCheck::describeMismatch(const Screen& screen) const {
     return text;
 }
 
-Owner ScreenCheck::ownerAt(Point p) const {
+Owner ScreenCheck::ownerAt(model::Point p) const {
     if (!Screen::contains(p.x, p.y)) return {};
     const std::uint8_t id = owners_->at(p.x, p.y);
     if (id != 0) return {Owner::Kind::car, id - 1};

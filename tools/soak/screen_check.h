@@ -1,8 +1,7 @@
 #pragma once
 
-#include "car_model.h"
-
 #include "analysis/frame_sample.h"
+#include "model/cars.h"
 #include "platform/screen.h"
 
 #include <array>
@@ -35,7 +34,7 @@ public:
                                        const platform::Screen& screen);
 
     // Ownership as of the last observe().
-    Owner ownerAt(Point p) const;
+    Owner ownerAt(model::Point p) const;
 
 private:
     void clearOwners();
@@ -46,8 +45,8 @@ private:
     std::unique_ptr<platform::Screen> owners_; // 0 nobody, car index + 1
     analysis::SignalGroups lampsShown_;
     std::optional<std::string> startProblem_;
-    std::array<Body, maxCars> marked_{};
-    std::array<Dots, maxCars> markedDots_{};
+    std::array<model::Body, maxCars> marked_{};
+    std::array<model::Dots, maxCars> markedDots_{};
     int markedCount_ = 0;
 };
 

@@ -1,32 +1,26 @@
 #include "signal_check.h"
 
-#include <array>
+#include "sample_model.h"
+
+#include "model/pacing.h"
+
 #include <cstdio>
 
 namespace soak {
 
 namespace {
 
-using analysis::SignalGroups;
-
-// west_to_north, west_to_east, west_to_south, south_to_west, south_to_north, south_to_east.
-constexpr std::array<SignalGroups, 12> phases{{
-    {2, -1, -1, -1, -1, 2},
-    {3, -1, -1, -1, -1, 3},
-    {-1, 1, 1, -1, -1, -1},
-    {-1, 2, 2, -1, -1, -1},
-    {-1, 3, 2, -1, -1, -1},
-    {-1, -1, 2, 1, -1, -1},
-    {-1, -1, 2, 2, -1, -1},
-    {-1, -1, 3, 3, -1, -1},
-    {-1, -1, -1, -1, 1, 1},
-    {-1, -1, -1, -1, 2, 2},
-    {-1, -1, -1, -1, 3, 2},
-    {1, -1, -1, -1, -1, 2},
-}};
-
 constexpr platform::Micros second{1'000'000};
-constexpr platform::Micros cycle{56'000'000};
+
+int phaseSeconds(int phase) { return model::phases[static_cast<std::size_t>(phase - 1)].seconds; }
+
+// The twelve phases one after the other: 56 s.
+constexpr platform::Micros cycle = [] {
+    int seconds = 0;
+    for (const model::Phase& p : model::phases)
+        seconds += p.seconds;
+    return second * seconds;
+}();
 
 std::string text(const char* format, auto... values) {
     char buffer[240];
@@ -38,19 +32,9 @@ double seconds(platform::Micros t) { return static_cast<double>(t.count()) / 1e6
 
 } // namespace
 
-int phaseOf(const SignalGroups& groups) {
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        if (phases[i] == groups) return static_cast<int>(i) + 1;
-    return 0;
-}
-
-int phaseSeconds(int phase) { return phase % 3 == 1 ? 10 : 2; }
-
-int frameDelayMs(int lkm) { return lkm <= 20 ? 11 - lkm / 2 : 0; }
-
 std::optional<std::string> SignalWatch::observe(const analysis::FrameSample& sample,
                                                 std::time_t time1) {
-    const int shown = phaseOf(sample.signals);
+    const int shown = model::phaseOf(modelGroups(sample.signals));
     if (shown == 0)
         return text("signal groups %d %d %d %d %d %d are no phase of the cycle",
                     sample.signals.west_to_north, sample.signals.west_to_east,
@@ -63,7 +47,9 @@ std::optional<std::string> SignalWatch::observe(const analysis::FrameSample& sam
         phaseReading_ = time1;
         return std::nullopt;
     }
-    const platform::Micros poll = sample.clock - platform::Micros(frameDelayMs(sample.lkm) * 1000);
+    // The poll comes just before the frame's delay.
+    const platform::Micros poll =
+        sample.clock - platform::Micros(model::frameDelayMs(sample.lkm) * 1000);
     if (poll - lastPoll_ > longestFrame_) longestFrame_ = poll - lastPoll_;
     lastPoll_ = poll;
     const std::time_t reading = start_ + static_cast<std::time_t>(poll / second);

@@ -39,11 +39,4 @@ private:
     long cycles_ = 0;
 };
 
-// The phase 1..12 that the six groups show, or 0 when they show none.
-int phaseOf(const analysis::SignalGroups& groups);
-// 10 s for the green phases, 2 s for the others.
-int phaseSeconds(int phase);
-// The frame's delay in ms for `lkm` cars on the road: the poll comes just before it.
-int frameDelayMs(int lkm);
-
 } // namespace soak

@@ -54,6 +54,7 @@ platform::Micros defaultTripLimit() { return platform::Micros(125'000'000); }
 SoakResult soakSeed(const SoakOptions& options) {
     SoakResult result;
     result.seed = options.seed;
+    resetSystemState();
     platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(options.seed));
     rig.display.pressKeyAfterFrames(options.frames);
 
@@ -87,6 +88,7 @@ SoakResult soakSeed(const SoakOptions& options) {
             result.failedFrame = frame;
             rig.display.pressKey();
         }
+        if (options.eachFrame) options.eachFrame(sample);
         ++frame;
     });
     crossingMain();

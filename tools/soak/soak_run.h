@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace soak {
 
@@ -20,6 +21,8 @@ struct SoakOptions {
     int traceFrames = 300; // frames of trace kept for a failure report
     std::filesystem::path outDir = ".";
     TripWatch::Limits limits{defaultTripLimit()};
+    // Called with every frame's sample after its checks, for tests that watch the run too.
+    std::function<void(const analysis::FrameSample&)> eachFrame;
 };
 
 // What one seed's run found. Trivially copyable: a child process hands it to its parent.
@@ -41,9 +44,9 @@ struct SoakResult {
     char message[768] = {}; // the failure, and where its screen and trace were written
 };
 
-// Runs the program headless from `options.seed` and checks every frame; stops at the first
-// failure and writes its screen (PNG) and the last frames of its trace (CSV) into outDir.
-// Uses the process's system globals: one run per process.
+// Runs the program headless from `options.seed`, from the system's state of a fresh process,
+// and checks every frame; stops at the first failure and writes its screen (PNG) and the last
+// frames of its trace (CSV) into outDir.
 SoakResult soakSeed(const SoakOptions& options);
 
 } // namespace soak

@@ -1,5 +1,7 @@
 #include "trip_watch.h"
 
+#include "sample_model.h"
+
 #include <cstdio>
 
 namespace soak {
@@ -15,6 +17,7 @@ std::optional<std::string> TripWatch::observe(const analysis::FrameSample& sampl
                                               const ScreenCheck* owners) {
     for (int i = 0; i < sample.carCount; ++i) {
         const analysis::CarSample& s = sample.cars[static_cast<std::size_t>(i)];
+        const model::Car seen = modelCar(s);
         Car& car = cars_[static_cast<std::size_t>(i)];
         const Place place{s.origoX, s.origoY, s.angle, s.stage, s.rad};
         if (s.eta != 0) {
@@ -47,7 +50,8 @@ std::optional<std::string> TripWatch::observe(const analysis::FrameSample& sampl
             std::snprintf(text, sizeof text,
                           "%s entered the road in frame %lld and is still on it after %.3f s "
                           "(limit %.3f s); ",
-                          describe(i, s).c_str(), static_cast<long long>(car.enteredFrame),
+                          model::describe(i, seen).c_str(),
+                          static_cast<long long>(car.enteredFrame),
                           seconds(sample.clock - car.enteredAt), seconds(limits_.trip));
             return text + (standing == 0
                                ? std::string("it is moving")
@@ -55,24 +59,26 @@ std::optional<std::string> TripWatch::observe(const analysis::FrameSample& sampl
         }
         if (standing == 0) continue;
 
-        const std::optional<Point> probe = probePoint(s);
+        const std::optional<model::Point> probe = model::probePoint(seen);
         const bool probeLit = probe && platform::Screen::contains(probe->x, probe->y) &&
                               screen.at(probe->x, probe->y) != 0;
-        const bool heldBySignal = atStopLine(s) && groupOf(s, sample.signals) < 2;
+        const bool heldBySignal =
+            model::atStopLine(seen) && model::groupOf(seen, modelGroups(sample.signals)) < 2;
         if (probeLit || heldBySignal) car.causeFrame = sample.frame;
         if (probeLit && owners != nullptr && s.moveAgain == 19 &&
             owners->ownerAt(*probe).kind == Owner::Kind::scenery) {
             char text[240];
-            std::snprintf(
-                text, sizeof text, "%s is held by the road or a lamp: its probe (%d, %d) shows %d",
-                describe(i, s).c_str(), probe->x, probe->y, screen.at(probe->x, probe->y));
+            std::snprintf(text, sizeof text,
+                          "%s is held by the road or a lamp: its probe (%d, %d) shows %d",
+                          model::describe(i, seen).c_str(), probe->x, probe->y,
+                          screen.at(probe->x, probe->y));
             return std::string(text);
         }
         if (sample.frame - car.causeFrame > limits_.unexplainedFrames) {
             char text[240];
             std::snprintf(text, sizeof text,
                           "%s has stood since frame %lld with nothing holding it for %lld frames",
-                          describe(i, s).c_str(), static_cast<long long>(car.movedFrame),
+                          model::describe(i, seen).c_str(), static_cast<long long>(car.movedFrame),
                           static_cast<long long>(sample.frame - car.causeFrame));
             return std::string(text);
         }
@@ -90,7 +96,7 @@ std::optional<std::string> TripWatch::findLock(const analysis::FrameSample& samp
         waitsFor[u] = -1;
         const analysis::CarSample& s = sample.cars[u];
         if (s.eta != 0 || sample.frame - cars_[u].movedFrame < limits_.lockFrames) continue;
-        if (const std::optional<Point> probe = probePoint(s)) {
+        if (const std::optional<model::Point> probe = model::probePoint(modelCar(s))) {
             const Owner owner = owners.ownerAt(*probe);
             if (owner.kind == Owner::Kind::car && owner.car != i) waitsFor[u] = owner.car;
         }
@@ -106,7 +112,7 @@ std::optional<std::string> TripWatch::findLock(const analysis::FrameSample& samp
             int member = first;
             do {
                 const auto u = static_cast<std::size_t>(member);
-                ring += describe(member, sample.cars[u]) + " waits for ";
+                ring += model::describe(member, modelCar(sample.cars[u])) + " waits for ";
                 if (cars_[u].movedFrame > since) since = cars_[u].movedFrame;
                 member = waitsFor[u];
             } while (member != first);

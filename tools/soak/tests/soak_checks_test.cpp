@@ -1,12 +1,13 @@
 // The soak's checks, each shown a fault it must catch and the sound case it must pass.
 
-#include "car_model.h"
-#include "lamps.h"
 #include "lane_check.h"
+#include "sample_model.h"
 #include "screen_check.h"
 #include "signal_check.h"
 #include "trip_watch.h"
 
+#include "model/cars.h"
+#include "model/signals.h"
 #include "platform/raster.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,17 @@ CarSample car(int dir1, int dir2, int x, int y, int angle, int stage = 1, int et
     return c;
 }
 
+// The groups of phase 1..12.
+SignalGroups signalsOf(int phase) {
+    const model::Groups& g = model::phases[static_cast<std::size_t>(phase - 1)].groups;
+    return {g[0], g[1], g[2], g[3], g[4], g[5]};
+}
+
 FrameSample sampleOf(std::initializer_list<CarSample> cars) {
     FrameSample s;
     for (const CarSample& c : cars)
         s.cars[static_cast<std::size_t>(s.carCount++)] = c;
-    s.signals = {2, -1, -1, -1, -1, 2};
+    s.signals = signalsOf(1);
     return s;
 }
 
@@ -47,32 +54,10 @@ void countPlaces(FrameSample& s) {
         side = {0, 0};
     for (int i = 0; i < s.carCount; ++i) {
         const CarSample& c = s.cars[static_cast<std::size_t>(i)];
-        if (!soak::holdsPlace(c)) continue;
-        const soak::Lane lane = soak::laneOf(c);
+        if (!model::holdsPlace(soak::modelCar(c))) continue;
+        const model::Lane lane = model::laneOf(soak::modelCar(c));
         ++s.queue[static_cast<std::size_t>(lane.side - 1)][static_cast<std::size_t>(lane.index)];
     }
-}
-
-TEST(SoakLanes, APlaceIsHeldFromAdmissionToItsReleasePoint) {
-    struct Case {
-        const char* what;
-        CarSample car;
-        bool holds;
-    };
-    const Case cases[] = {
-        {"waiting at its spawn point", car(2, 4, 377, 492, 90, 1, 500), true},
-        {"west straight one short of the release", car(1, 3, 219, 290, 0), true},
-        {"west straight at the release", car(1, 3, 220, 290, 0), false},
-        {"south straight at the release", car(2, 4, 377, 330, 90), false},
-        {"east straight one short", car(3, 1, 421, 190, 180), true},
-        {"north straight at the release", car(4, 2, 263, 150, 270), false},
-        {"left turn on its first arc", car(1, 4, 215, 239, 5, 2), true},
-        {"left turn on its diagonal", car(1, 4, 250, 231, 15, 4), false},
-        {"right turn on its arc", car(3, 4, 400, 170, 150, 2), true},
-        {"right turn on its exit run", car(3, 4, 377, 120, 90, 3), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(soak::holdsPlace(c.car), c.holds) << c.what;
 }
 
 TEST(SoakLanes, CounterMustEqualTheCarsHoldingAPlace) {
@@ -103,23 +88,6 @@ TEST(SoakLanes, CounterAboveItsLimitFailsEvenWhenTheCarsAgree) {
     EXPECT_NE(problem->find("limit 6"), std::string::npos) << *problem;
 }
 
-TEST(SoakCarModel, MovementsLanesAndProbes) {
-    EXPECT_EQ(soak::turnOf(1, 2), soak::Turn::right);
-    EXPECT_EQ(soak::turnOf(4, 2), soak::Turn::straight);
-    EXPECT_EQ(soak::turnOf(3, 2), soak::Turn::left);
-    EXPECT_EQ(soak::laneOf(car(3, 2, 0, 0, 180)), (soak::Lane{3, 0}));
-    EXPECT_EQ(soak::laneLimit({2, 1}), 6);
-    EXPECT_EQ(soak::laneLimit({3, 0}), 8);
-    EXPECT_EQ(soak::probePoint(car(1, 3, 211, 290, 0)), (soak::Point{228, 290}));
-    EXPECT_EQ(soak::probePoint(car(1, 3, 622, 290, 0)), (soak::Point{639, 290}));
-    EXPECT_EQ(soak::probePoint(car(1, 3, 623, 290, 0)), std::nullopt);
-    EXPECT_EQ(soak::probePoint(car(2, 4, 377, 17, 90)), std::nullopt);
-    EXPECT_EQ(soak::probePoint(car(2, 4, 377, 18, 90)), (soak::Point{377, 1}));
-    // The east left turn's first arc step that rounds back onto the stop line.
-    EXPECT_TRUE(soak::atStopLine(car(3, 2, 429, 240, 181, 2)));
-    EXPECT_EQ(soak::groupOf(car(3, 2, 429, 240, 181, 2), {7, 0, 0, 0, 0, 0}), 7);
-}
-
 // Frames of a sound sequencer, 10 ms apart, polled without delay (21 cars on the road).
 class SignalRun {
 public:
@@ -132,7 +100,7 @@ public:
              clock_ += platform::Micros(10'000)) {
             const std::time_t reading =
                 start + static_cast<std::time_t>(clock_.count() / 1'000'000);
-            if (reading >= time1_ + soak::phaseSeconds(phase_)) {
+            if (reading >= time1_ + model::phases[static_cast<std::size_t>(phase_ - 1)].seconds) {
                 phase_ = phase_ % 12 + 1;
                 time1_ = reading;
             }
@@ -146,16 +114,10 @@ public:
 
 private:
     FrameSample sample() const {
-        static constexpr SignalGroups phases[12] = {
-            {2, -1, -1, -1, -1, 2}, {3, -1, -1, -1, -1, 3}, {-1, 1, 1, -1, -1, -1},
-            {-1, 2, 2, -1, -1, -1}, {-1, 3, 2, -1, -1, -1}, {-1, -1, 2, 1, -1, -1},
-            {-1, -1, 2, 2, -1, -1}, {-1, -1, 3, 3, -1, -1}, {-1, -1, -1, -1, 1, 1},
-            {-1, -1, -1, -1, 2, 2}, {-1, -1, -1, -1, 3, 2}, {1, -1, -1, -1, -1, 2},
-        };
         FrameSample s;
         s.clock = clock_;
         s.lkm = 21;
-        s.signals = phases[phase_ - 1];
+        s.signals = signalsOf(phase_);
         return s;
     }
 
@@ -183,18 +145,18 @@ TEST(SoakSignals, FaultsInTheCycleAreCaught) {
     const Case cases[] = {
         {"a phase skipped",
          [](FrameSample& s, platform::Micros t) {
-             if (t >= platform::Micros(10'000'000)) s.signals = {-1, 1, 1, -1, -1, -1};
+             if (t >= platform::Micros(10'000'000)) s.signals = signalsOf(3);
          },
          "followed by phase 3"},
         {"a phase kept too long",
          [](FrameSample& s, platform::Micros t) {
              if (t >= platform::Micros(10'000'000) && t < platform::Micros(10'500'000))
-                 s.signals = {2, -1, -1, -1, -1, 2};
+                 s.signals = signalsOf(1);
          },
          "due to end"},
         {"a phase ended early",
          [](FrameSample& s, platform::Micros t) {
-             if (t >= platform::Micros(9'500'000)) s.signals = {3, -1, -1, -1, -1, 3};
+             if (t >= platform::Micros(9'500'000)) s.signals = signalsOf(2);
          },
          "before clock"},
         {"groups that are no phase",
@@ -217,29 +179,22 @@ protected:
     void SetUp() override {
         platform::raster::drawLine(*start_, {0, 165}, {235, 165},
                                    {15, 0xFFFF, platform::raster::Thickness::thick});
-        soak::paintLamps(*start_, phase1);
+        model::paintLamps(*start_, soak::modelGroups(phase1));
         *screen_ = *start_;
     }
     void draw(const CarSample& c) {
-        const soak::Body body = soak::bodyOf(c);
+        const model::Body body = model::bodyOf(soak::modelCar(c));
         std::array<platform::raster::Point, 4> points{};
         for (std::size_t i = 0; i < 4; ++i)
             points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
         platform::raster::fillPolygon(*screen_, points, static_cast<std::uint8_t>(c.vari));
-        const soak::Dots dots = soak::dotsOf(c);
+        const model::Dots dots = model::dotsOf(soak::modelCar(c));
         for (int i = 0; i < dots.count; ++i)
             platform::raster::fillEllipse(*screen_, {dots.centre[i].x, dots.centre[i].y}, 1, 1, 14,
                                           14);
     }
-    void erase(const CarSample& c) {
-        const soak::Body body = soak::bodyOf(c);
-        std::array<platform::raster::Point, 4> points{};
-        for (std::size_t i = 0; i < 4; ++i)
-            points[i] = {body.corner[2 * i], body.corner[2 * i + 1]};
-        platform::raster::fillPolygon(*screen_, points, 0);
-    }
 
-    static constexpr SignalGroups phase1{2, -1, -1, -1, -1, 2};
+    const SignalGroups phase1 = signalsOf(1);
     std::unique_ptr<platform::Screen> start_ = std::make_unique<platform::Screen>();
     std::unique_ptr<platform::Screen> screen_ = std::make_unique<platform::Screen>();
 };
@@ -284,9 +239,9 @@ TEST_F(SoakScreen, StrayLostAndWrongPixelsAreCaught) {
 TEST_F(SoakScreen, LampsMustFollowTheSignalGroups) {
     soak::ScreenCheck check(*start_, phase1);
     FrameSample s = sampleOf({});
-    s.signals = {3, -1, -1, -1, -1, 3};
+    s.signals = signalsOf(2);
     EXPECT_TRUE(check.observe(s, *screen_)) << "lamps not repainted for phase 2";
-    soak::paintLamps(*screen_, s.signals);
+    model::paintLamps(*screen_, soak::modelGroups(s.signals));
     EXPECT_EQ(check.observe(s, *screen_), std::nullopt);
 }
 
@@ -303,7 +258,7 @@ TEST_F(SoakScreen, PixelJustOutsideACarIsStray) {
 }
 
 TEST_F(SoakScreen, StartScreenWithLampsOfAnotherPhaseIsAProblem) {
-    soak::ScreenCheck check(*start_, {3, -1, -1, -1, -1, 3});
+    soak::ScreenCheck check(*start_, signalsOf(2));
     EXPECT_TRUE(check.startProblem());
 }
 
