@@ -1,11 +1,13 @@
 #include "cars/biili.h"
 
-#include "geometry/polar.h"
+#include "model/cars.h"
 #include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
+#include "support/car_fixture.h"
 #include "support/headless_fixture.h"
+#include "support/random_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,9 @@
 
 namespace {
 
-// The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
+using testing_support::drawOf;
+using testing_support::queuedCars;
+
 int side(int d) { return drawOf(d - 1, 4); }
 int colour(int vari) { return drawOf(vari - 1, 13); }
 int createdEta(int eta) { return drawOf(eta - 10, newCar); }
@@ -28,13 +31,6 @@ void script(const std::vector<int>& results) { platform::randomSource().script(r
 void expectScriptUsedUp() {
     EXPECT_EQ(platform::randomSource().scriptLeft(), 0u);
     EXPECT_EQ(dos::rand(), 346) << "the generator was advanced";
-}
-
-int queued() {
-    int sum = 0;
-    for (const auto& lanes : queue)
-        sum += lanes[0] + lanes[1];
-    return sum;
 }
 
 enum class Signal { none, right, left };
@@ -67,8 +63,6 @@ constexpr std::array<Admission, 16> admissions{{
     {4, 4, 3, 0, 320, -13, 270, Signal::left, 3},
 }};
 
-constexpr std::array<std::array<int, 2>, 4> limits{{{8, 8}, {6, 6}, {8, 8}, {6, 6}}};
-
 class Admit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,14 +85,18 @@ void expectPlaced(const biili& car, const Admission& a, const char* how) {
     EXPECT_EQ(car.moveAgain, 0);
     EXPECT_EQ(car.rad, 0);
     EXPECT_EQ(queue[a.side][a.lane], 1);
-    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(queuedCars(), 1);
     // The body polygon around the spawn point, wholly off the screen.
-    const std::array<int, 4> directions{-30, 30, 150, 210};
+    model::Car placed;
+    placed.x = a.x;
+    placed.y = a.y;
+    placed.angle = a.angle;
+    const model::Body body = model::bodyOf(placed);
     bool left = true, right = true, above = true, below = true;
     for (std::size_t i = 0; i < 4; ++i) {
         const int x = car.corner[2 * i], y = car.corner[2 * i + 1];
-        EXPECT_EQ(x, calcX(a.x, a.angle + directions[i], 14));
-        EXPECT_EQ(y, calcY(a.y, a.angle + directions[i], 14));
+        EXPECT_EQ(x, body.corner[2 * i]);
+        EXPECT_EQ(y, body.corner[2 * i + 1]);
         left = left && x < 0;
         right = right && x > 639;
         above = above && y < 0;
@@ -177,8 +175,7 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
     }};
     for (const Lane& l : lanes) {
         const Admission& full = admissions[static_cast<std::size_t>((l.dir1 - 1) * 4 + l.dir2 - 1)];
-        const int limit =
-            limits[static_cast<std::size_t>(full.side)][static_cast<std::size_t>(full.lane)];
+        const int limit = model::laneLimit(full.side + 1);
         SCOPED_TRACE(testing::Message()
                      << "lane of " << l.dir1 << "->" << l.dir2 << ", limit " << limit);
 
@@ -199,7 +196,7 @@ TEST_F(Admit, FullLaneRedrawsThePairOnly) {
         const biili car;
         EXPECT_EQ(queue[full.side][full.lane], limit);
         EXPECT_EQ(queue[l.side][l.lane], 1);
-        EXPECT_EQ(queued(), limit + 1);
+        EXPECT_EQ(queuedCars(), limit + 1);
         EXPECT_EQ(car.dir1, l.redraw1);
         EXPECT_EQ(car.vari, 9);
         EXPECT_EQ(car.eta, 777);
@@ -222,7 +219,7 @@ TEST_F(Admit, RedrawsRepeatUntilALaneHasRoom) {
     EXPECT_TRUE(car.signal_r);
     EXPECT_EQ(car.vari, 2);
     EXPECT_EQ(queue[2][1], 1);
-    EXPECT_EQ(queued(), 6 + 8 + 6 + 1);
+    EXPECT_EQ(queuedCars(), 6 + 8 + 6 + 1);
 
     // The same through respawn.
     queue[2][1] = 8;
@@ -247,11 +244,12 @@ TEST_F(Admit, ThirtyCarsAtStartUp) {
         resetSystemState();
         rig.display.pressKey();
         crossingMain();
-        EXPECT_EQ(queued(), 30) << "seed " << seed;
+        EXPECT_EQ(queuedCars(), 30) << "seed " << seed;
         for (std::size_t s = 0; s < 4; ++s)
             for (std::size_t lane = 0; lane < 2; ++lane) {
                 EXPECT_GE(queue[s][lane], 0);
-                EXPECT_LE(queue[s][lane], limits[s][lane]) << "seed " << seed;
+                EXPECT_LE(queue[s][lane], model::laneLimit(static_cast<int>(s) + 1))
+                    << "seed " << seed;
             }
     }
 }
@@ -287,7 +285,7 @@ TEST_F(Admit, ThirtyCarsSpillOverFullLanesInOrder) {
     EXPECT_EQ(queue[2][1], 8);
     EXPECT_EQ(queue[3][1], 6);
     EXPECT_EQ(queue[0][0], 2);
-    EXPECT_EQ(queued(), 30);
+    EXPECT_EQ(queuedCars(), 30);
     ASSERT_EQ(cars.size(), static_cast<std::size_t>(maxCars));
     for (int i = 0; i < maxCars; ++i) {
         const biili& car = cars[static_cast<std::size_t>(i)];

@@ -81,7 +81,7 @@ TEST_F(Clearance, AnyColourAheadHolds) {
 // Each movement at its own stop line obeys its own group and no other.
 TEST_F(Clearance, EachMovementObeysItsOwnGroupAtItsOwnStopLine) {
     const int headings[5] = {0, 0, 90, 180, 270};
-    for (const Movement& m : movements()) {
+    for (const Movement& m : model::movements) {
         SCOPED_TRACE(m.name);
         screen().clear();
         biili car = carAt(m.dir1, m.dir2, m.stopX, m.stopY, headings[m.dir1], 1);
@@ -195,8 +195,8 @@ TEST_F(Clearance, FirstStepAfterGreen) {
             frameStep(car);
             if (car.origoX != m.stopX || car.origoY != m.stopY) firstStep = frame;
             // The signal changes only after every car of the frame has been handled.
-            if (frame == c.redFrames) *m.group = c.next;
-            if (c.nextFrames > 0 && frame == c.redFrames + c.nextFrames) *m.group = 2;
+            if (frame == c.redFrames) signalGroup(m.group) = c.next;
+            if (c.nextFrames > 0 && frame == c.redFrames + c.nextFrames) signalGroup(m.group) = 2;
         }
         EXPECT_EQ(firstStep, c.firstStep);
     }

@@ -104,7 +104,7 @@ TEST_F(CarDrawing, EraseRemovesEveryDrawingAlongEveryPath) {
                     lit += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         return lit;
     };
-    for (const Movement& m : movements()) {
+    for (const Movement& m : model::movements) {
         SCOPED_TRACE(m.name);
         const std::vector<biili> states = tripStates(m.dir1, m.dir2);
         setAllGroups(2);
@@ -135,7 +135,7 @@ TEST_F(CarDrawing, EraseRemovesEveryDrawingAlongEveryPath) {
 
 TEST_F(CarDrawing, NothingOfACarAtItsSpawnPointFallsOnTheScreen) {
     const Screen black;
-    for (const Movement& m : movements()) {
+    for (const Movement& m : model::movements) {
         SCOPED_TRACE(m.name);
         for (const int side : {0, 1}) {
             biili car = admittedCar(m.dir1, m.dir2);

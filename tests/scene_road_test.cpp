@@ -1,11 +1,11 @@
 #include "geometry/road.h"
 
+#include "model/signals.h"
 #include "platform/graphics.h"
 #include "platform/headless_rig.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "support/headless_fixture.h"
-#include "support/lamps.h"
 
 #include <gtest/gtest.h>
 
@@ -111,16 +111,7 @@ TEST(StartUpScreen, RoadAndLampsOnly) {
     auto rig = platform::installHeadless(3000);
     resetSystemState();
     auto expected = expectedRoad();
-    for (const auto& [axis, values] :
-         {std::pair{1, std::array{2, -1, -1}}, std::pair{2, std::array{-1, -1, 2}}})
-        for (int head = 0; head < 2; ++head)
-            for (int m = 0; m < 3; ++m)
-                for (int lamp = 0; lamp < 3; ++lamp) {
-                    const auto l = testing_support::lampAt(axis, head, m, lamp);
-                    const int colour = (*testing_support::aspectColours(
-                        values[static_cast<std::size_t>(m)]))[static_cast<std::size_t>(lamp)];
-                    fill(*expected, l.x, l.y, l.x + 2, l.y + 2, static_cast<std::uint8_t>(colour));
-                }
+    model::paintLamps(*expected, model::phases[0].groups);
     std::string seen = "not reached";
     platform::setFrameObserver([&] { seen = differences(*expected, platform::screen()); });
     rig.display.pressKey();

@@ -1,9 +1,9 @@
 #include "signals/signals.h"
 
+#include "model/signals.h"
 #include "platform/graphics.h"
 #include "platform/instrumentation.h"
 #include "support/headless_fixture.h"
-#include "support/lamps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,6 @@
 #include <memory>
 
 namespace {
-
-using testing_support::aspectColours;
-using testing_support::lampAt;
 
 constexpr std::uint8_t background = 9; // stands for whatever was there before
 
@@ -29,18 +26,7 @@ protected:
     std::unique_ptr<platform::Screen> expected(int axis, const std::array<int, 3>& values) const {
         auto s = std::make_unique<platform::Screen>();
         s->pixels.fill(background);
-        for (int m = 0; m < 3; ++m) {
-            const auto colours = aspectColours(values[static_cast<std::size_t>(m)]);
-            if (!colours) continue;
-            for (int head = 0; head < 2; ++head)
-                for (int lamp = 0; lamp < 3; ++lamp) {
-                    const auto l = lampAt(axis, head, m, lamp);
-                    for (int dy = 0; dy < 3; ++dy)
-                        for (int dx = 0; dx < 3; ++dx)
-                            s->at(l.x + dx, l.y + dy) = static_cast<std::uint8_t>(
-                                (*colours)[static_cast<std::size_t>(lamp)]);
-                }
-        }
+        model::paintAxis(*s, axis, values);
         return s;
     }
     void check(int axis, const std::array<int, 3>& values) {
@@ -56,7 +42,7 @@ protected:
         EXPECT_EQ(differ, 0);
         int drawn = 0;
         for (int v : values)
-            drawn += aspectColours(v) ? 1 : 0;
+            drawn += model::aspectColours(v) ? 1 : 0;
         EXPECT_EQ(platform::callCounts().bar - before.bar, 6 * drawn);
         EXPECT_EQ(platform::callCounts().setfillstyle - before.setfillstyle, 3 * drawn);
     }

@@ -1,5 +1,6 @@
 #include "signals/signals.h"
 
+#include "model/signals.h"
 #include "platform/headless_rig.h"
 #include "platform/instrumentation.h"
 #include "platform/platform.h"
@@ -12,7 +13,8 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
+#include <sstream>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -20,13 +22,13 @@ namespace {
 
 using testing_support::axisShows;
 
-struct Groups {
-    int wn, we, ws, sw, sn, se; // west_to_north ... south_to_east
-    bool operator==(const Groups&) const = default;
-};
+using model::Groups;
+using model::phases;
 
-std::ostream& operator<<(std::ostream& os, const Groups& g) {
-    return os << g.wn << " " << g.we << " " << g.ws << " | " << g.sw << " " << g.sn << " " << g.se;
+std::string text(const Groups& g) {
+    std::ostringstream out;
+    out << g[0] << " " << g[1] << " " << g[2] << " | " << g[3] << " " << g[4] << " " << g[5];
+    return out.str();
 }
 
 Groups current() {
@@ -35,40 +37,25 @@ Groups current() {
 }
 
 void set(const Groups& g) {
-    west_to_north = g.wn;
-    west_to_east = g.we;
-    west_to_south = g.ws;
-    south_to_west = g.sw;
-    south_to_north = g.sn;
-    south_to_east = g.se;
+    west_to_north = g[0];
+    west_to_east = g[1];
+    west_to_south = g[2];
+    south_to_west = g[3];
+    south_to_north = g[4];
+    south_to_east = g[5];
 }
 
-struct Phase {
-    Groups groups;
-    int seconds;
-};
-
-// The twelve phases of the cycle, phase 1 first.
-constexpr std::array<Phase, 12> phases{{
-    {{2, -1, -1, -1, -1, 2}, 10},
-    {{3, -1, -1, -1, -1, 3}, 2},
-    {{-1, 1, 1, -1, -1, -1}, 2},
-    {{-1, 2, 2, -1, -1, -1}, 10},
-    {{-1, 3, 2, -1, -1, -1}, 2},
-    {{-1, -1, 2, 1, -1, -1}, 2},
-    {{-1, -1, 2, 2, -1, -1}, 10},
-    {{-1, -1, 3, 3, -1, -1}, 2},
-    {{-1, -1, -1, -1, 1, 1}, 2},
-    {{-1, -1, -1, -1, 2, 2}, 10},
-    {{-1, -1, -1, -1, 3, 2}, 2},
-    {{1, -1, -1, -1, -1, 2}, 2},
-}};
+// The groups of axis 1 (the first three) or axis 2 differ.
+bool axisChanged(const Groups& a, const Groups& b, int axis) {
+    const std::size_t first = axis == 1 ? 0 : 3;
+    return a[first] != b[first] || a[first + 1] != b[first + 1] || a[first + 2] != b[first + 2];
+}
 
 ::testing::AssertionResult lampsShowGroups(const platform::Screen& screen) {
     const Groups g = current();
-    auto one = axisShows(screen, 1, g.wn, g.we, g.ws);
+    auto one = axisShows(screen, 1, g[0], g[1], g[2]);
     if (!one) return one;
-    return axisShows(screen, 2, g.sw, g.sn, g.se);
+    return axisShows(screen, 2, g[3], g[4], g[5]);
 }
 
 constexpr std::time_t start = 100000;
@@ -83,8 +70,8 @@ protected:
         set(g);
         time1 = phaseStart;
         clock().set(phaseStart);
-        drawLights(1, g.wn, g.we, g.ws);
-        drawLights(2, g.sw, g.sn, g.se);
+        drawLights(1, g[0], g[1], g[2]);
+        drawLights(2, g[3], g[4], g[5]);
     }
 
     struct Poll {
@@ -94,8 +81,7 @@ protected:
 
     Poll poll() {
         constexpr std::uint8_t mark = 9;
-        const auto l1 = testing_support::lampAt(1, 0, 0, 0),
-                   l2 = testing_support::lampAt(2, 0, 0, 0);
+        const auto l1 = model::lampAt(1, 0, 0, 0), l2 = model::lampAt(2, 0, 0, 0);
         const std::uint8_t was1 = screen().at(l1.x, l1.y), was2 = screen().at(l2.x, l2.y);
         screen().at(l1.x, l1.y) = mark;
         screen().at(l2.x, l2.y) = mark;
@@ -134,14 +120,12 @@ TEST_F(Sequencer, TwoCyclesByTheClock) {
         const Poll p = poll();
         const Groups after = current();
         ASSERT_TRUE(lampsShowGroups(screen())) << "at " << dos::time(nullptr);
-        const bool axis1Changed =
-            before.wn != after.wn || before.we != after.we || before.ws != after.ws;
-        const bool axis2Changed =
-            before.sw != after.sw || before.sn != after.sn || before.se != after.se;
+        const bool axis1Changed = axisChanged(before, after, 1);
+        const bool axis2Changed = axisChanged(before, after, 2);
         EXPECT_EQ(p.axis1, axis1Changed)
-            << "at " << dos::time(nullptr) << " " << before << " -> " << after;
+            << "at " << dos::time(nullptr) << " " << text(before) << " -> " << text(after);
         EXPECT_EQ(p.axis2, axis2Changed)
-            << "at " << dos::time(nullptr) << " " << before << " -> " << after;
+            << "at " << dos::time(nullptr) << " " << text(before) << " -> " << text(after);
         EXPECT_EQ(p.bars, 18 * (int{p.axis1} + int{p.axis2}));
         EXPECT_EQ(time2, dos::time(nullptr));
         if (before == after) continue;

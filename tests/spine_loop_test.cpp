@@ -1,10 +1,12 @@
 #include "shell/shell.h"
 
+#include "model/pacing.h"
 #include "platform/headless_rig.h"
 #include "platform/instrumentation.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "support/headless_fixture.h"
+#include "support/random_draws.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,7 @@
 
 namespace {
 
-// The smallest rand() result r with r * n / 32768 == value.
-int drawOf(int value, int n) { return (value * 32768 + n - 1) / n; }
+using testing_support::drawOf;
 
 // Scripts the thirty cars' draws: every car straight on, spread over the four arms so that no
 // lane overflows (no redraws), with the given entry countdowns.
@@ -157,9 +158,6 @@ TEST_F(Loop, EntriesAreSpacedWithSeededTraffic) {
 // polygon fill is the rest), follows the pacing table for every count of cars on the road
 // from 0 to 21.
 TEST_F(Loop, PacingTable) {
-    // Milliseconds by cars on the road, 0 to 20; none above.
-    constexpr std::array<int, 21> delayMs{11, 11, 10, 10, 9, 9, 8, 8, 7, 7, 6,
-                                          6,  5,  5,  4,  4, 3, 3, 2, 2, 1};
     scriptCars(etasAll(10)); // one car enters every 20 frames from frame 10
     run(430);
     std::set<int> seen;
@@ -169,9 +167,7 @@ TEST_F(Loop, PacingTable) {
                                  boundaries[static_cast<std::size_t>(k - 1)].elapsedMicros -
                                  250 * fillsIn(k);
         const int lkm = b.lkm;
-        const int ms =
-            lkm < static_cast<int>(delayMs.size()) ? delayMs[static_cast<std::size_t>(lkm)] : 0;
-        EXPECT_EQ(delayMicros, 1000 * ms) << "frame " << k << ", lkm " << lkm;
+        EXPECT_EQ(delayMicros, 1000 * model::frameDelayMs(lkm)) << "frame " << k << ", lkm " << lkm;
         seen.insert(lkm);
     }
     for (int lkm = 0; lkm <= 21; ++lkm)

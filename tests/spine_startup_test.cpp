@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "signals/signals.h"
+#include "support/car_fixture.h"
 #include "support/headless_fixture.h"
 #include "support/lamps.h"
 
@@ -27,12 +28,7 @@ extern char** environ;
 
 namespace {
 
-int queued() {
-    int sum = 0;
-    for (const auto& lanes : queue)
-        sum += lanes[0] + lanes[1];
-    return sum;
-}
+using testing_support::queuedCars;
 
 // State at the boundary before the first frame of a run that a waiting key ends at once.
 struct FirstBoundary {
@@ -76,7 +72,7 @@ TEST(StartUp, SignalsInPhaseOneAndThirtyCarsAdmittedAndWaiting) {
         EXPECT_EQ(group, -1);
     EXPECT_TRUE(seen.lampsPhase1) << seen.lampsWhy;
     EXPECT_TRUE(seen.thinSolidLine);
-    EXPECT_EQ(queued(), 30);
+    EXPECT_EQ(queuedCars(), 30);
     ASSERT_EQ(seen.cars.size(), static_cast<std::size_t>(maxCars));
     for (const biili& car : seen.cars) {
         EXPECT_GE(car.eta, 10);

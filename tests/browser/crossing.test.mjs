@@ -4,9 +4,9 @@
 //
 //   node crossing.test.mjs
 // Environment: CROSSING_PAGE (the built page, default build-web/page), CROSSING_NATIVE (the
-// native reference build with crossing-record and polar-table, default build-web/native),
-// CHROMIUM (the browser, default chromium on PATH). Writes pictures of mismatching frames to
-// build-web/test-output/.
+// native reference build with crossing-record, polar-table and model-table, default
+// build-web/native), CHROMIUM (the browser, default chromium on PATH). Writes pictures of
+// mismatching frames to build-web/test-output/.
 
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
@@ -58,29 +58,19 @@ async function readScreen(page) {
 
 const at = (screen, x, y) => screen[y * width + x];
 
-// Top-left pixels of the lamps: for each axis its two heads, for each head the movements
-// left, straight, right, for each movement the red, amber and green lamp.
-const lampCorners = [
-  [
-    [[[220, 330], [215, 330], [210, 330]], [[220, 335], [215, 335], [210, 335]], [[220, 340], [215, 340], [210, 340]]],
-    [[[420, 150], [425, 150], [430, 150]], [[420, 145], [425, 145], [430, 145]], [[420, 140], [425, 140], [430, 140]]],
-  ],
-  [
-    [[[420, 330], [420, 335], [420, 340]], [[425, 330], [425, 335], [425, 340]], [[430, 330], [430, 335], [430, 340]]],
-    [[[220, 150], [220, 145], [220, 140]], [[215, 150], [215, 145], [215, 140]], [[210, 150], [210, 145], [210, 140]]],
-  ],
-];
-// Red, amber and green lamp colours by signal state.
-const lampColours = { '-1': [12, 6, 2], 1: [12, 14, 2], 2: [4, 6, 10], 3: [4, 14, 2] };
-// [axis 1 left, straight, right], [axis 2 left, straight, right]
-const phase1 = [[2, -1, -1], [-1, -1, 2]];
-const phase2 = [[3, -1, -1], [-1, -1, 3]];
+// The checking model's lamps and signal cycle (tools/model), so that no table of them is kept
+// here: lamps[axis][head][movement][lamp] is the top-left pixel [x, y] of a lamp (movements
+// left, straight, right; lamps red, amber, green), aspects the three lamp colours by signal
+// state, phases[n].groups the states [[axis 1 left, straight, right], [axis 2 ...]].
+const model = JSON.parse(native('model-table', []));
+const phase1 = model.phases[0].groups;
+const phase2 = model.phases[1].groups;
 
 // Every wrong lamp pixel, as text; empty when all 36 lamps show the phase.
 function lampErrors(screen, phase) {
   const errors = [];
-  lampCorners.forEach((heads, axis) => heads.forEach((head) => head.forEach((lamps, movement) => {
-    const colours = lampColours[phase[axis][movement]];
+  model.lamps.forEach((heads, axis) => heads.forEach((head) => head.forEach((lamps, movement) => {
+    const colours = model.aspects[phase[axis][movement]];
     lamps.forEach(([x0, y0], lamp) => {
       for (let y = y0; y < y0 + 3; ++y) {
         for (let x = x0; x < x0 + 3; ++x) {
@@ -214,18 +204,19 @@ test('the live page shows the road and phase 1, cars come in, the lamps change, 
     }
     check(carPixels >= 100, `no car on the approach lanes after 5 s (${carPixels} pixels)`);
 
-    // Phase 1 lasts until the clock reads 10 s past start-up's reading, the whole second
+    // Phase 1 lasts until the clock reads its 10 s past start-up's reading, the whole second
     // liveStart.
+    const phase1Ms = model.phases[0].seconds * 1000;
     const clockMs = () => page.evaluate(() => Date.now());
-    await page.clock.runFor(liveStart * 1000 + 8900 - (await clockMs()));
+    await page.clock.runFor(liveStart * 1000 + phase1Ms - 1100 - (await clockMs()));
     const before = await readScreen(page);
-    check(lampErrors(before, phase1) === '', `at 8.9 s: ${lampErrors(before, phase1)}`);
-    await page.clock.runFor(liveStart * 1000 + 10500 - (await clockMs()));
+    check(lampErrors(before, phase1) === '', `1.1 s before its end: ${lampErrors(before, phase1)}`);
+    await page.clock.runFor(liveStart * 1000 + phase1Ms + 500 - (await clockMs()));
     const after = await readScreen(page);
-    check(lampErrors(after, phase2) === '', `at 10.5 s, phase 2: ${lampErrors(after, phase2)}`);
+    check(lampErrors(after, phase2) === '', `0.5 s into phase 2: ${lampErrors(after, phase2)}`);
 
     const framesBefore = await page.evaluate(() => window.crossing.frames);
-    check(framesBefore > 800, `only ${framesBefore} frames in 10.5 s`);
+    check(framesBefore > 800, `only ${framesBefore} frames in ${(phase1Ms + 500) / 1000} s`);
     await page.keyboard.press('Space');
     await page.clock.runFor(100);
     const ended = await page.evaluate(() => window.crossing);

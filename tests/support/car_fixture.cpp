@@ -8,23 +8,6 @@ namespace testing_support {
 
 namespace {
 
-// clang-format off
-const std::array<Movement, 12> table{{
-    {1, 3, "west straight on", Turn::straight, &west_to_east, 211, 290, 1},
-    {2, 4, "south straight on", Turn::straight, &south_to_north, 377, 342, 1},
-    {3, 1, "east straight on", Turn::straight, &west_to_east, 429, 190, 1},
-    {4, 2, "north straight on", Turn::straight, &south_to_north, 263, 138, 1},
-    {1, 2, "west right turn", Turn::right, &west_to_south, 211, 290, 1},
-    {2, 3, "south right turn", Turn::right, &south_to_east, 377, 342, 1},
-    {3, 4, "east right turn", Turn::right, &west_to_south, 429, 190, 1},
-    {4, 1, "north right turn", Turn::right, &south_to_east, 263, 138, 1},
-    {1, 4, "west left turn", Turn::left, &west_to_north, 211, 240, 0},
-    {2, 1, "south left turn", Turn::left, &south_to_west, 320, 342, 0},
-    {3, 2, "east left turn", Turn::left, &west_to_north, 429, 240, 0},
-    {4, 3, "north left turn", Turn::left, &south_to_west, 320, 138, 0},
-}};
-// clang-format on
-
 void clearQueue() {
     for (auto& lanes : queue)
         lanes[0] = lanes[1] = 0;
@@ -32,12 +15,16 @@ void clearQueue() {
 
 } // namespace
 
-const std::array<Movement, 12>& movements() { return table; }
-
-const Movement& movement(int dir1, int dir2) {
-    for (const Movement& m : table)
-        if (m.dir1 == dir1 && m.dir2 == dir2) return m;
-    return table[0]; // equal sides: no such movement
+int& signalGroup(model::Group group) {
+    switch (group) {
+    case model::Group::westToNorth: return west_to_north;
+    case model::Group::westToEast: return west_to_east;
+    case model::Group::westToSouth: return west_to_south;
+    case model::Group::southToWest: return south_to_west;
+    case model::Group::southToNorth: return south_to_north;
+    case model::Group::southToEast: break;
+    }
+    return south_to_east;
 }
 
 biili admittedCar(int dir1, int dir2) {
@@ -62,13 +49,14 @@ biili carAt(int dir1, int dir2, int x, int y, int angle, int stage) {
 }
 
 void setAllGroups(int state) {
-    for (const Movement& m : table)
-        *m.group = state;
+    for (int* group : {&west_to_north, &west_to_east, &west_to_south, &south_to_west,
+                       &south_to_north, &south_to_east})
+        *group = state;
 }
 
 void setGroups(const Movement& m, int own, int others) {
     setAllGroups(others);
-    *m.group = own;
+    signalGroup(m.group) = own;
 }
 
 void frameStep(biili& car) {

@@ -4,6 +4,7 @@
 // admission, one car's turn of a frame, and screen comparisons.
 
 #include "cars/biili.h"
+#include "model/movements.h"
 #include "platform/screen.h"
 
 #include <array>
@@ -12,23 +13,13 @@
 
 namespace testing_support {
 
-enum class Turn { left, straight, right };
+// The twelve movements, their groups, stop lines and lanes are the checking model's.
+using model::Movement;
+using model::movement;
+using model::Turn;
 
-// One of the twelve movements, with the signal group that governs it and its stop line.
-struct Movement {
-    int dir1;
-    int dir2;
-    const char* name;
-    Turn turn;
-    int* group;
-    int stopX;
-    int stopY;
-    int lane; // second index of queue: 0 left-turn lane, 1 straight/right lane
-};
-
-// Straight on, right turns, left turns; each group by entry side 1 to 4.
-const std::array<Movement, 12>& movements();
-const Movement& movement(int dir1, int dir2);
+// The system's global that holds the group's state.
+int& signalGroup(model::Group group);
 
 // A car placed by lane admission at the spawn point of the lane for (dir1, dir2), on the road
 // (eta 0). The lane counters hold this car alone afterwards.
