@@ -77,6 +77,8 @@ bool biili::isMoving() {
             }
             heldByProbe = getpixel(px, py) != BLACK;
         }
+        // Kept: any stage; the east left-turner's first arc step rounds it back onto its stop
+        // line, where its signal holds it again.
         const bool heldBySignal =
             !heldByProbe && *m.group < 2 && origoX == m.stopX && origoY == m.stopY;
         if (!heldByProbe && !heldBySignal) return true;

@@ -46,7 +46,8 @@ void biili::drawBlinker() {
 }
 
 void biili::removeCar() {
-    // A held car stays on the screen: it is drawn again in place later in the frame.
+    // A held car stays on the screen: it is drawn again in place later in the frame. Kept:
+    // this test also starts the car's 20-frame wait, which moveCar counts down at once.
     if (!isMoving()) return;
     setcolor(BLACK);
     setfillstyle(SOLID_FILL, BLACK);

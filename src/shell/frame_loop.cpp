@@ -27,6 +27,8 @@ void testInit() {
                 lkm = lkm + 1;
             } else {
                 if (qWait == 0) car[i].eta = static_cast<std::int16_t>(car[i].eta - 1);
+                // Kept: entering looks only at the spacing, not at the spawn point, where a car
+                // of the same lane may still be held: the two then stand on the same spot.
                 if (car[i].eta == 0) qWait = 20;
             }
         }

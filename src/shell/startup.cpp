@@ -38,6 +38,8 @@ int crossingMain() {
         lanes[0] = 0;
         lanes[1] = 0;
     }
+    // Kept: qWait is not reset here; a fresh process starts it at 0 (resetSystemState for more
+    // runs in one process).
     testInit();
     closegraph();
     return 0;

@@ -1,7 +1,7 @@
 // crossing-soak: runs the program headless for many seeds and frames and checks every frame.
 // Each seed runs in a child process of its own: the system keeps its state in globals (lane
-// counters, signal groups, the platform context), so runs cannot share a process, and a
-// crash in one seed is reported against that seed while the others go on.
+// counters, signal groups, the platform context), so seeds run side by side only in separate
+// processes, and a crash in one seed is reported against that seed while the others go on.
 
 #include "soak_run.h"
 
