@@ -1,98 +1,142 @@
 #include "summary.h"
 
-#include "platform/screen_hash.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <string>
+#include <numeric>
+#include <vector>
 
 namespace analysis {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 double seconds(platform::Micros t) { return static_cast<double>(t.count()) / 1e6; }
 
-template <typename T> Json orNull(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
+DelayFigures delayOf(const std::vector<const Trip*>& trips, double simulated) {
+    DelayFigures d;
+    d.trips = static_cast<long>(trips.size());
+    if (trips.empty()) {
+        d.losReason = "no completed trips";
+        return d;
+    }
+    std::vector<double> delays;
+    delays.reserve(trips.size());
+    long stops = 0;
+    for (const Trip* t : trips) {
+        delays.push_back(seconds(t->delay));
+        stops += t->stops;
+    }
+    const double n = static_cast<double>(trips.size());
+    d.meanSeconds = std::accumulate(delays.begin(), delays.end(), 0.0) / n;
+    d.p50Seconds = percentile(delays, 50);
+    d.p95Seconds = percentile(delays, 95);
+    d.maxSeconds = *std::max_element(delays.begin(), delays.end());
+    d.stopsPerVehicle = static_cast<double>(stops) / n;
+    if (simulated < analysisPeriodSeconds)
+        d.losReason = "run shorter than 900 s, the 15-minute analysis period";
+    else
+        d.los = levelOfService(*d.meanSeconds);
+    return d;
 }
 
-// Trip lengths by entry and exit side, as "1-2".
-Json movementsBySides(const Analysis& a) {
-    struct Lengths {
-        long trips = 0;
-        std::int64_t frames = 0, maxFrames = 0;
-        platform::Micros time{0}, maxTime{0};
-    };
-    std::array<Lengths, movementCount> by{};
-    for (const Trip& t : a.trips()) {
-        Lengths& l = by[static_cast<std::size_t>(t.movement->index)];
-        ++l.trips;
-        l.frames += t.frames();
-        l.maxFrames = std::max(l.maxFrames, t.frames());
-        l.time += t.travel();
-        l.maxTime = std::max(l.maxTime, t.travel());
+QueueFigures queueOf(const LaneQueues& q, int lane) {
+    QueueFigures f;
+    f.p50Cars = weightedPercentile(q.timeAt(lane), 50);
+    f.p95Cars = weightedPercentile(q.timeAt(lane), 95);
+    if (!f.p50Cars) return f; // no frame yet
+    f.maxCars = q.maxQueuedCars(lane);
+    f.backOfQueueMaxPx = q.maxBackOfQueuePx(lane);
+    std::vector<double> queued, back;
+    for (const LaneQueues::CycleMax& c : q.cycleMaxima()) {
+        queued.push_back(c.queued[static_cast<std::size_t>(lane)]);
+        back.push_back(c.backOfQueuePx[static_cast<std::size_t>(lane)]);
     }
-    Json out = Json::object();
-    for (int from = 1; from <= sideCount; ++from) {
-        for (int to = 1; to <= sideCount; ++to) {
-            const Movement* m = movementOf(from, to);
-            if (m == nullptr) continue;
-            const Lengths& l = by[static_cast<std::size_t>(m->index)];
-            const double n = static_cast<double>(l.trips);
-            const bool any = l.trips > 0;
-            out[std::to_string(from) + "-" + std::to_string(to)] = {
-                {"trips", l.trips},
-                {"mean_frames", any ? Json(static_cast<double>(l.frames) / n) : Json(nullptr)},
-                {"max_frames", any ? Json(l.maxFrames) : Json(nullptr)},
-                {"mean_s", any ? Json(seconds(l.time) / n) : Json(nullptr)},
-                {"max_s", any ? Json(seconds(l.maxTime)) : Json(nullptr)},
-            };
-        }
+    if (const auto p = percentile(queued, 95)) f.cycleMaxP95Cars = static_cast<int>(*p);
+    if (const auto p = percentile(back, 95)) f.backOfQueueCycleMaxP95Px = static_cast<int>(*p);
+    return f;
+}
+
+SignalPlanFigures planOf(const std::vector<Cycle>& cycles) {
+    SignalPlanFigures p;
+    p.cycles = static_cast<long>(cycles.size());
+    if (cycles.empty()) return p;
+    platform::Micros total{0}, shortest = cycles.front().length(), longest{0};
+    std::array<platform::Micros, groupCount> green{};
+    for (const Cycle& c : cycles) {
+        total += c.length();
+        shortest = std::min(shortest, c.length());
+        longest = std::max(longest, c.length());
+        for (std::size_t g = 0; g < green.size(); ++g)
+            green[g] += c.effectiveGreen[g];
     }
-    return out;
+    const double n = static_cast<double>(cycles.size());
+    p.cycleMinSeconds = seconds(shortest);
+    p.cycleMeanSeconds = seconds(total) / n;
+    p.cycleMaxSeconds = seconds(longest);
+    for (std::size_t g = 0; g < green.size(); ++g) {
+        p.groups[g].effectiveGreenSeconds = seconds(green[g]) / n;
+        p.groups[g].greenRatio = seconds(green[g]) / seconds(total);
+    }
+    return p;
+}
+
+SaturationFigures saturationOf(const std::vector<double>& headways) {
+    SaturationFigures s;
+    s.departuresMeasured = static_cast<long>(headways.size());
+    s.headwaySeconds = percentile(headways, 50);
+    if (s.headwaySeconds && *s.headwaySeconds > 0) s.flowVph = 3600 / *s.headwaySeconds;
+    return s;
+}
+
+TheoryFigures theoryOf(const Movement& m, long entered, double simulated,
+                       const SignalPlanFigures& plan, const SaturationFigures& lane,
+                       const DelayFigures& measured) {
+    TheoryFigures t;
+    t.qVph = simulated > 0 ? static_cast<double>(entered) * 3600 / simulated : 0;
+    t.greenRatio = plan.groups[static_cast<std::size_t>(m.group)].greenRatio;
+    t.saturationFlowVph = lane.flowVph;
+    t.measuredDelaySeconds = measured.meanSeconds;
+    if (!t.greenRatio || !plan.cycleMeanSeconds) {
+        t.webster.reason = "no complete cycle";
+        return t;
+    }
+    if (!t.saturationFlowVph) {
+        t.webster.reason = "no saturation headway measured in its lane";
+        return t;
+    }
+    t.x = t.qVph / (*t.greenRatio * *t.saturationFlowVph);
+    t.webster = websterDelay(*plan.cycleMeanSeconds, *t.greenRatio, *t.x, t.qVph / 3600);
+    return t;
 }
 
 } // namespace
 
-std::string summaryJson(const RunInfo& run, const Analysis& a) {
-    const double simulated = seconds(run.simulated);
-
-    long entered = 0;
-    for (const long n : a.entered())
-        entered += n;
-
-    Json laneMax = Json::object();
-    for (std::size_t i = 0; i < 4; ++i)
-        for (std::size_t j = 0; j < 2; ++j)
-            laneMax["queue_" + std::to_string(i) + "_" + std::to_string(j)] =
-                a.laneCounterMax()[i][j];
-
-    std::array<long, sideCount> tripsFrom{};
-    for (const Trip& t : a.trips())
-        ++tripsFrom[static_cast<std::size_t>(t.movement->approach - 1)];
-    Json perHour = Json::object();
-    for (int side = 1; side <= sideCount; ++side) {
-        const long trips = tripsFrom[static_cast<std::size_t>(side - 1)];
-        perHour[std::string(sideName(side))] =
-            simulated > 0 ? Json(static_cast<double>(trips) * 3600.0 / simulated) : Json(nullptr);
+Summary summarize(const Analysis& a) {
+    Summary s;
+    s.simulatedSeconds = seconds(a.clock());
+    std::vector<const Trip*> all;
+    std::array<std::vector<const Trip*>, sideCount> byApproach;
+    std::array<std::vector<const Trip*>, movementCount> byMovement;
+    for (const Trip& t : a.trips()) {
+        all.push_back(&t);
+        byApproach[static_cast<std::size_t>(t.movement->approach - 1)].push_back(&t);
+        byMovement[static_cast<std::size_t>(t.movement->index)].push_back(&t);
     }
-
-    const Json summary = {
-        {"seed", run.seed},
-        {"frames", run.frames},
-        {"simulated_seconds", simulated},
-        {"cars_entered", entered},
-        {"trips_completed", a.trips().size()},
-        {"movements", movementsBySides(a)},
-        {"lane_max", laneMax},
-        {"phase_changes", a.phaseChanges()},
-        {"vehicles_per_hour", perHour},
-        {"frame_hash", platform::frameHashText(run.frameHash)},
-    };
-    return summary.dump(2) + "\n";
+    s.crossing = delayOf(all, s.simulatedSeconds);
+    for (std::size_t i = 0; i < byApproach.size(); ++i)
+        s.approaches[i] = delayOf(byApproach[i], s.simulatedSeconds);
+    for (std::size_t i = 0; i < byMovement.size(); ++i)
+        s.movements[i] = delayOf(byMovement[i], s.simulatedSeconds);
+    for (int lane = 0; lane < laneCount; ++lane) {
+        s.queues[static_cast<std::size_t>(lane)] = queueOf(a.queues(), lane);
+        s.saturation[static_cast<std::size_t>(lane)] = saturationOf(a.headways(lane));
+    }
+    s.signalPlan = planOf(a.cycles());
+    for (const Movement& m : movements()) {
+        const auto i = static_cast<std::size_t>(m.index);
+        s.theory[i] =
+            theoryOf(m, a.entered()[i], s.simulatedSeconds, s.signalPlan,
+                     s.saturation[static_cast<std::size_t>(m.laneIndex())], s.movements[i]);
+    }
+    return s;
 }
 
 } // namespace analysis

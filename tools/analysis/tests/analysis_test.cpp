@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "analysis/csv_output.h"
 #include "analysis/measures.h"
+#include "analysis/summary.h"
 
 #include <gtest/gtest.h>
 
@@ -320,11 +321,11 @@ TEST(SignalMeasures, IntervalsFromTheBoundaryThatShowsThem) {
     EXPECT_EQ(a.phaseChanges(), 1);
 }
 
-// Five cars queued at a red, 29 px apart, leave one after another once the green shows at
-// boundary 10; every frame lasts 10 ms. Car k steps off the stop line in frame 10 + 30 k
-// after driving up, except that the fourth and fifth leave 60 and 70 frames after the one
+// Five cars queued at a red in the west left-turn lane, 29 px apart, leave one after another
+// once the green shows at boundary 10; every frame lasts 10 ms. The first three step off the
+// stop line in frames 40, 70 and 100, the fourth and fifth 60 and 70 frames after the one
 // before: headways 0.6 and 0.7 s from the fourth car on.
-TEST(SaturationMeasures, HeadwaysFromTheFourthQueuedCar) {
+ScriptedRun fiveQueuedCars() {
     ScriptedRun run;
     run.frames = 400;
     run.clock = [](int b) { return ms(10 * b); };
@@ -336,17 +337,84 @@ TEST(SaturationMeasures, HeadwaysFromTheFourthQueuedCar) {
         const int distance = 29 * k;
         CarScript car(1, 4, 211 - distance - 3, 240);
         car.enterAfter(0).drive(3).heldByProbe(7);
-        // Frames 12 to 10 + 3 + 7 + ... : stands until it drives up and off in frame `leaves`.
+        // Then it stands until it drives up to the stop line and off it in its frame.
         const int standUntil = leaves[static_cast<std::size_t>(k)] - distance - 1;
         car.heldByProbe(standUntil - 11).drive(distance + 1 + 5).respawn();
         run.cars.push_back(car);
     }
+    return run;
+}
+
+TEST(SaturationMeasures, HeadwaysFromTheFourthQueuedCar) {
+    const ScriptedRun run = fiveQueuedCars();
     analysis::Analysis a;
     observeRun(run, a);
     const std::vector<double>& h = a.headways(analysis::laneIndex(1, 0));
     ASSERT_EQ(h.size(), 2u);
     EXPECT_NEAR(h[0], 0.6, 1e-12);
     EXPECT_NEAR(h[1], 0.7, 1e-12);
+}
+
+// The hand-worked run's figures: delays of 550, 660 and 428 ms, four stops, 1.38 s in all.
+TEST(SummaryFigures, DelaysAndQueuesButNoLettersBeforeTheAnalysisPeriod) {
+    analysis::Analysis a;
+    observeRun(handWorkedRun(), a);
+    const analysis::Summary s = analysis::summarize(a);
+
+    EXPECT_EQ(s.crossing.trips, 3);
+    EXPECT_NEAR(*s.crossing.meanSeconds, (0.550 + 0.660 + 0.428) / 3, 1e-12);
+    EXPECT_EQ(s.crossing.p50Seconds, 0.550);
+    EXPECT_EQ(s.crossing.p95Seconds, 0.660);
+    EXPECT_EQ(s.crossing.maxSeconds, 0.660);
+    EXPECT_NEAR(*s.crossing.stopsPerVehicle, 4.0 / 3, 1e-12);
+    EXPECT_FALSE(s.crossing.los) << "1.38 s is shorter than the 900 s analysis period";
+    EXPECT_NE(s.crossing.losReason.find("900 s"), std::string_view::npos);
+
+    const analysis::DelayFigures& west = s.approaches[0];
+    EXPECT_EQ(west.trips, 2);
+    EXPECT_NEAR(*west.meanSeconds, 0.605, 1e-12);
+    const analysis::DelayFigures& east = s.approaches[2];
+    EXPECT_EQ(east.trips, 0);
+    EXPECT_FALSE(east.meanSeconds);
+    EXPECT_FALSE(east.losReason.empty());
+    EXPECT_EQ(s.movements[analysis::movementOf(2, 1)->index].stopsPerVehicle, 2);
+
+    // West lane 1 queued 0 for 590 ms (42.8 %), 1 for 370 ms (to 69.6 %), 2 for 420 ms.
+    const analysis::QueueFigures& q = s.queues[analysis::laneIndex(1, 1)];
+    EXPECT_EQ(q.p50Cars, 1);
+    EXPECT_EQ(q.p95Cars, 2);
+    EXPECT_EQ(q.maxCars, 2);
+    EXPECT_EQ(q.backOfQueueMaxPx, 29);
+    EXPECT_FALSE(q.cycleMaxP95Cars) << "west_to_north never turned green: no cycle";
+    EXPECT_EQ(s.signalPlan.cycles, 0);
+    EXPECT_FALSE(s.theory[0].webster.value);
+    EXPECT_FALSE(s.theory[0].webster.reason.empty());
+}
+
+TEST(SummaryFigures, LettersOnceTheRunCoversTheAnalysisPeriod) {
+    // The same run, then 91 empty frames of 10 s: 911.38 s in all.
+    ScriptedRun run = handWorkedRun();
+    run.frames = 211;
+    run.clock = [](int b) { return b <= 120 ? clockAt(b) : clockAt(120) + ms(10'000) * (b - 120); };
+    analysis::Analysis a;
+    observeRun(run, a);
+    const analysis::Summary s = analysis::summarize(a);
+    EXPECT_EQ(s.crossing.los, 'A');
+    EXPECT_EQ(s.approaches[0].los, 'A');
+    EXPECT_FALSE(s.approaches[2].los) << "no trips from the east";
+}
+
+TEST(SummaryFigures, SaturationFlowFromTheMedianHeadway) {
+    // Headways of 0.6 and 0.7 s (SaturationMeasures above): the median by nearest rank is the
+    // lower one, 0.6 s, so 6000 vehicles an hour.
+    ScriptedRun run = fiveQueuedCars();
+    analysis::Analysis a;
+    observeRun(run, a);
+    const analysis::Summary s = analysis::summarize(a);
+    const analysis::SaturationFigures& f = s.saturation[0];
+    EXPECT_EQ(f.departuresMeasured, 2);
+    EXPECT_NEAR(*f.headwaySeconds, 0.6, 1e-12);
+    EXPECT_NEAR(*f.flowVph, 6000, 1e-6);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "support/decoders.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,12 +191,49 @@ void checkQueues(const Csv& queues, const Csv& signals) {
     EXPECT_GE(longest, 4) << "queues do form at the reds";
 }
 
+// The summary's measures against the phase table and against the trips file of the same run.
+void checkSummary(const nlohmann::json& s, const Csv& trips) {
+    const auto& plan = s.at("signal_plan");
+    EXPECT_GE(plan.at("cycles").get<int>(), 4);
+    EXPECT_NEAR(plan.at("cycle_min_s").get<double>(), 56, frameSeconds);
+    EXPECT_NEAR(plan.at("cycle_max_s").get<double>(), 56, frameSeconds);
+    double ratios = 0;
+    for (const auto& [group, n] : nominal) {
+        const auto& g = plan.at("groups").at(group);
+        EXPECT_NEAR(g.at("effective_green_s").get<double>(), n.green + n.amber, 2 * frameSeconds)
+            << group;
+        ratios += g.at("green_ratio").get<double>();
+    }
+    EXPECT_NEAR(ratios, 100.0 / 56, 0.001) << "100 s of effective green in 56 s";
+
+    // Mean control delay per vehicle over the completed trips.
+    const auto& crossing = s.at("delay").at("crossing");
+    EXPECT_EQ(crossing.at("trips").get<std::size_t>(), trips.rows.size());
+    double delay = 0;
+    for (const auto& row : trips.rows)
+        delay += number(row, "delay_s");
+    EXPECT_NEAR(crossing.at("mean_s").get<double>(), delay / static_cast<double>(trips.rows.size()),
+                1e-9);
+    EXPECT_TRUE(crossing.at("los").is_null()) << "a run of 290 s is shorter than 900 s";
+    EXPECT_TRUE(crossing.at("los_reason").is_string());
+
+    for (const auto& [approach, lanes] : s.at("saturation").items())
+        for (const auto& [lane, f] : lanes.items())
+            EXPECT_GT(f.at("departures_measured").get<int>(), 0) << approach << " " << lane;
+    for (const auto& [movement, t] : s.at("theory").at("movements").items()) {
+        EXPECT_NE(t.at("webster_delay_s").is_null(), t.at("webster_reason").is_null()) << movement;
+        EXPECT_EQ(t.at("measured_delay_s"), s.at("delay").at("movements").at(movement).at("mean_s"))
+            << movement;
+    }
+}
+
 // One run of seed 1 over 40,000 frames (about 290 simulated seconds, four complete cycles)
 // with every traffic output.
 TEST(TrafficRun, FollowsThePathsAndThePhaseTable) {
     const fs::path dir = testFolder("run");
     record({"--seed", "1", "--frames", "40000", "--trips", (dir / "t.csv").string(), "--signals",
-            (dir / "g.csv").string(), "--queues", (dir / "q.csv").string()},
+            (dir / "g.csv").string(), "--queues", (dir / "q.csv").string(), "--summary",
+            (dir / "s.json").string()},
            dir);
     const Csv signals = readCsv(dir / "g.csv");
     {
@@ -213,6 +251,10 @@ TEST(TrafficRun, FollowsThePathsAndThePhaseTable) {
     {
         SCOPED_TRACE("queues");
         checkQueues(readCsv(dir / "q.csv"), signals);
+    }
+    {
+        SCOPED_TRACE("summary");
+        checkSummary(nlohmann::json::parse(readText(dir / "s.json")), readCsv(dir / "t.csv"));
     }
     fs::remove_all(dir.parent_path());
 }
