@@ -14,12 +14,14 @@
 //     });
 //     crossingMain();
 //     traffic.finish();
-//     const analysis::Summary summary = analysis::summarize(traffic, run);   // summary.h
+//     const analysis::Summary summary = analysis::summarize(traffic);    // summary.h
+//     const std::string json = analysis::summaryJson(run, traffic);     // the summary file
 //
 // Live figures, valid after each observe(): motion(car) and currentTrip(car) for every car,
 // queue(lane) for every lane, currentInterval(group) for every signal group, trips() (the
-// completed ones), cycles(), and summarize() for everything at once (it sorts the trips: call
-// it a few times a second, not every frame).
+// completed ones), cycles(), headways(lane), and summarize() for everything at once (it sorts
+// the trips' delays: call it a few times a second, not every frame). The CSV files are
+// CsvOutput, a Listener (csv_output.h).
 //
 // Times are simulated time since the start of the run, frame 0 being at 0. A frame's duration
 // is the clock's advance over it. What a boundary shows holds for the frame after it: a signal
