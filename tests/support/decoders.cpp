@@ -63,6 +63,21 @@ std::optional<Png> decodePng(const std::filesystem::path& path) {
     return std::move(*png);
 }
 
+std::optional<RgbImage> decodeRgbPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    RgbImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    const int ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr);
+    png_image_free(&image);
+    if (ok == 0) return std::nullopt;
+    return out;
+}
+
 std::optional<Gif> decodeGif(const std::filesystem::path& path, Frames keep) {
     int error = 0;
     GifFileType* raw = DGifOpenFileName(path.c_str(), &error);

@@ -27,6 +27,16 @@ struct Png {
 // Nothing when the file is missing or not a PNG.
 std::optional<Png> decodePng(const std::filesystem::path& path);
 
+// Any PNG as 8-bit RGB (a picture drawn by the tools rather than a screen).
+struct RgbImage {
+    unsigned width = 0, height = 0;
+    std::vector<platform::Rgb> pixels; // row by row from the top left
+    platform::Rgb at(unsigned x, unsigned y) const { return pixels[y * width + x]; }
+};
+
+// Nothing when the file is missing or not a PNG.
+std::optional<RgbImage> decodeRgbPng(const std::filesystem::path& path);
+
 // A GIF decoded frame by frame as a viewer shows it.
 struct Gif {
     int width = 0, height = 0;

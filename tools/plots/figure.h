@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace plots {
+
+enum class Format { png, svg };
+
+// The format a file name asks for by its extension (.png or .svg, in any case).
+std::optional<Format> formatOf(const std::filesystem::path& path);
+
+// A picture of width x height pixels being drawn, on a white page. PNG pictures are drawn on
+// an image surface, SVG ones recorded and replayed as vectors when written, so both come
+// from the same drawing calls. Neither carries a date or anything else that varies between
+// runs.
+class Figure {
+public:
+    Figure(Format format, int width, int height);
+    Figure(const Figure&) = delete;
+    Figure& operator=(const Figure&) = delete;
+    ~Figure();
+
+    // The drawing context; owned by the figure.
+    cairo_t* cr() const { return cr_; }
+    Format format() const { return format_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Writes the picture: an 8-bit RGB PNG, or an SVG 1.1 document in pixel units. Throws
+    // std::runtime_error when cairo fails; write errors on `out` are left on the stream.
+    void write(std::FILE* out) const;
+
+private:
+    Format format_;
+    int width_;
+    int height_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+};
+
+} // namespace plots
