@@ -1,10 +1,13 @@
 #include "figure.h"
 
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,12 +60,17 @@ std::string renumberSurfaces(const std::string& svg) {
     return out;
 }
 
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
+// cairo and fontconfig keep fonts and caches for the life of the process; give them back at
+// its end, when no figure is left, so that leak checkers see what the program itself keeps.
+void releaseCachesAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+    });
+}
 
 } // namespace
 
@@ -77,12 +85,13 @@ std::optional<Format> formatOf(const std::filesystem::path& path) {
 
 Figure::Figure(Format format, int width, int height)
     : format_(format), width_(width), height_(height) {
+    releaseCachesAtExit();
     if (format == Format::png) {
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     } else {
-        const cairo_rectangle_t extents{0, 0, static_cast<double>(width),
-                                        static_cast<double>(height)};
-        surface_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
+        surface_ = cairo_svg_surface_create_for_stream(appendTo, &svg_, width, height);
+        cairo_svg_surface_restrict_to_version(surface_, CAIRO_SVG_VERSION_1_1);
+        cairo_svg_surface_set_document_unit(surface_, CAIRO_SVG_UNIT_PX);
     }
     cr_ = cairo_create(surface_);
     const cairo_status_t status = cairo_status(cr_);
@@ -100,27 +109,16 @@ Figure::~Figure() {
     cairo_surface_destroy(surface_);
 }
 
-void Figure::write(std::FILE* out) const {
+void Figure::write(std::FILE* out) {
     check(cairo_status(cr_), "drawing");
     if (format_ == Format::png) {
         cairo_surface_flush(surface_);
         check(cairo_surface_write_to_png_stream(surface_, writeTo, out), "PNG");
         return;
     }
-    std::string document;
-    const std::unique_ptr<cairo_surface_t, SurfaceRelease> svg(
-        cairo_svg_surface_create_for_stream(appendTo, &document, width_, height_));
-    cairo_svg_surface_restrict_to_version(svg.get(), CAIRO_SVG_VERSION_1_1);
-    cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
-    {
-        const std::unique_ptr<cairo_t, ContextRelease> replay(cairo_create(svg.get()));
-        cairo_set_source_surface(replay.get(), surface_, 0, 0);
-        cairo_paint(replay.get());
-        check(cairo_status(replay.get()), "SVG");
-    }
-    cairo_surface_finish(svg.get());
-    check(cairo_surface_status(svg.get()), "SVG");
-    const std::string renumbered = renumberSurfaces(document);
+    cairo_surface_finish(surface_);
+    check(cairo_surface_status(surface_), "SVG");
+    const std::string renumbered = renumberSurfaces(svg_);
     std::fwrite(renumbered.data(), 1, renumbered.size(), out);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace plots {
 
@@ -14,10 +15,9 @@ enum class Format { png, svg };
 // The format a file name asks for by its extension (.png or .svg, in any case).
 std::optional<Format> formatOf(const std::filesystem::path& path);
 
-// A picture of width x height pixels being drawn, on a white page. PNG pictures are drawn on
-// an image surface, SVG ones recorded and replayed as vectors when written, so both come
-// from the same drawing calls. Neither carries a date or anything else that varies between
-// runs.
+// A picture of width x height pixels being drawn, on a white page: on an image surface for
+// PNG, on an SVG surface that writes into memory for SVG, so both come from the same drawing
+// calls. Neither carries a date or anything else that varies between runs.
 class Figure {
 public:
     Figure(Format format, int width, int height);
@@ -31,14 +31,16 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Writes the picture: an 8-bit RGB PNG, or an SVG 1.1 document in pixel units. Throws
-    // std::runtime_error when cairo fails; write errors on `out` are left on the stream.
-    void write(std::FILE* out) const;
+    // Writes the picture: an 8-bit RGB PNG, or an SVG 1.1 document in pixel units; an SVG
+    // figure is finished by it and takes no more drawing. Throws std::runtime_error when cairo
+    // fails; write errors on `out` are left on the stream.
+    void write(std::FILE* out);
 
 private:
     Format format_;
     int width_;
     int height_;
+    std::string svg_; // the SVG document as cairo writes it
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
 };

@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    fs::path write(const Figure& figure, const std::string& name) const {
+    fs::path write(Figure& figure, const std::string& name) const {
         const fs::path path = dir_ / name;
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"),
                                                           std::fclose);
