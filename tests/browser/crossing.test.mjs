@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 
 import { serve } from '../../web/server.mjs';
 import { launchChromium, palette, run, test } from './harness.mjs';
+import './report.test.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');

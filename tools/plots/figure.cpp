@@ -23,9 +23,8 @@ void check(cairo_status_t status, const char* what) {
 }
 
 cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
-    auto* out = static_cast<std::FILE*>(closure);
-    return std::fwrite(data, 1, length, out) == length ? CAIRO_STATUS_SUCCESS
-                                                       : CAIRO_STATUS_WRITE_ERROR;
+    return (*static_cast<const ByteSink*>(closure))(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                  : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -109,17 +108,19 @@ Figure::~Figure() {
     cairo_surface_destroy(surface_);
 }
 
-void Figure::write(std::FILE* out) {
+void Figure::write(const ByteSink& out) {
     check(cairo_status(cr_), "drawing");
     if (format_ == Format::png) {
         cairo_surface_flush(surface_);
-        check(cairo_surface_write_to_png_stream(surface_, writeTo, out), "PNG");
+        check(cairo_surface_write_to_png_stream(surface_, writeTo, const_cast<ByteSink*>(&out)),
+              "PNG");
         return;
     }
     cairo_surface_finish(surface_);
     check(cairo_surface_status(surface_), "SVG");
     const std::string renumbered = renumberSurfaces(svg_);
-    std::fwrite(renumbered.data(), 1, renumbered.size(), out);
+    if (!out(reinterpret_cast<const unsigned char*>(renumbered.data()), renumbered.size()))
+        check(CAIRO_STATUS_WRITE_ERROR, "SVG");
 }
 
 } // namespace plots

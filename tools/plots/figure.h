@@ -2,8 +2,9 @@
 
 #include <cairo.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 namespace plots {
 
 enum class Format { png, svg };
+
+// Where a picture's bytes go; false when they could not be written.
+using ByteSink = std::function<bool(const unsigned char* data, std::size_t size)>;
 
 // The format a file name asks for by its extension (.png or .svg, in any case).
 std::optional<Format> formatOf(const std::filesystem::path& path);
@@ -33,8 +37,8 @@ public:
 
     // Writes the picture: an 8-bit RGB PNG, or an SVG 1.1 document in pixel units; an SVG
     // figure is finished by it and takes no more drawing. Throws std::runtime_error when cairo
-    // fails; write errors on `out` are left on the stream.
-    void write(std::FILE* out);
+    // fails or the sink refuses the bytes.
+    void write(const ByteSink& out);
 
 private:
     Format format_;

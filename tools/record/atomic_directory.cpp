@@ -77,8 +77,7 @@ bool AtomicDirectory::holds(const fs::path& path) const {
     const fs::path normal = path.lexically_normal();
     if (!normal.has_filename() || normal.filename() == "." || normal.filename() == "..")
         return false;
-    return resolved(normal.parent_path().empty() ? "." : normal.parent_path()) ==
-           resolved(target_);
+    return resolved(normal.parent_path().empty() ? "." : normal.parent_path()) == resolved(target_);
 }
 
 AtomicFile AtomicDirectory::file(const fs::path& name) const {

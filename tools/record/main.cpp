@@ -5,11 +5,14 @@
 #include "progress_bar.h"
 #include "record_run.h"
 
+#include "video/encoder.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -38,6 +41,38 @@ CLI::Validator wholeNumber(std::int64_t min, std::int64_t max) {
             return {};
         },
         "INT " + range);
+}
+
+// A file name whose extension names one of the formats an option writes.
+template <typename Known> CLI::Validator fileNameWith(const char* extensions, Known known) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (text.empty()) return "empty file name";
+            if (!known(std::filesystem::path(text)))
+                return "'" + text + "' does not end in " + extensions;
+            return {};
+        },
+        "");
+}
+
+// The arguments as a shell would take them back.
+std::string commandLine(int argc, char** argv) {
+    constexpr std::string_view plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                       "0123456789_./=:,+-@%";
+    std::string line = "crossing-record";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        line += ' ';
+        if (!arg.empty() && arg.find_first_not_of(plain) == std::string_view::npos) {
+            line += arg;
+            continue;
+        }
+        line += '\'';
+        for (const char c : arg)
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += '\'';
+    }
+    return line;
 }
 
 CLI::Validator fileName() {
@@ -81,7 +116,8 @@ int main(int argc, char** argv) {
     std::string seed = std::to_string(options.seed);
     std::string frames = std::to_string(options.frames);
     std::string gifEvery = std::to_string(options.gifEvery);
-    std::string png, gif, trace, summary, trips, signals, queues;
+    std::string videoScale = std::to_string(options.videoScale);
+    std::string png, gif, trace, summary, trips, signals, queues, video, report;
     app.add_option("--seed", seed,
                    "Start of the virtual clock in seconds; the program seeds its random source "
                    "from that reading")
@@ -119,6 +155,22 @@ int main(int argc, char** argv) {
     app.add_option("--queues", queues, "CSV of every lane's queue at each whole second")
         ->type_name("FILE")
         ->check(fileName());
+    app.add_option("--report", report,
+                   "HTML report in a folder: index.html, the summary, the final screen and the "
+                   "pictures; other outputs named inside the folder are shown on its page")
+        ->type_name("DIR")
+        ->check(fileName());
+    CLI::Option* videoOption =
+        app.add_option("--video", video,
+                       "Video of the run at 60 frames a second of simulated time: VP9 in "
+                       ".webm (lossless), H.264 in .mp4 (near-lossless)")
+            ->type_name("FILE")
+            ->check(fileNameWith(".mp4 or .webm", video::containerOf));
+    app.add_option("--video-scale", videoScale, "Video pixels across one screen pixel")
+        ->type_name("N")
+        ->check(wholeNumber(1, 8))
+        ->default_str(videoScale)
+        ->needs(videoOption);
     app.add_flag("--hash", options.printHash,
                  "Print the final screen's frame hash (FNV-1a 64 of the palette indices)");
     app.set_version_flag("--version", "crossing-record " CROSSING_VERSION,
@@ -142,6 +194,7 @@ int main(int argc, char** argv) {
     options.seed = static_cast<std::uint32_t>(*decimal(seed));
     options.frames = *decimal(frames);
     options.gifEvery = static_cast<int>(*decimal(gifEvery));
+    options.videoScale = static_cast<int>(*decimal(videoScale));
     if (!png.empty()) options.png = png;
     if (!gif.empty()) options.gif = gif;
     if (!trace.empty()) options.trace = trace;
@@ -149,6 +202,9 @@ int main(int argc, char** argv) {
     if (!trips.empty()) options.trips = trips;
     if (!signals.empty()) options.signals = signals;
     if (!queues.empty()) options.queues = queues;
+    if (!video.empty()) options.video = video;
+    if (!report.empty()) options.report = report;
+    options.commandLine = commandLine(argc, argv);
 
     try {
         record(options, recording::isTerminal(stderr) ? Progress::shown : Progress::hidden);

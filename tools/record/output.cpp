@@ -267,6 +267,16 @@ bool Output::put(const void* bytes, std::size_t size) noexcept {
     return true;
 }
 
+std::int64_t Output::seek(std::int64_t offset, int whence) noexcept {
+    if (!seekable() || fd_ < 0 || !flush()) return -1;
+    const off_t at = ::lseek(fd_, offset, whence);
+    if (at < 0) {
+        error_ = errno;
+        return -1;
+    }
+    return at;
+}
+
 void Output::write(std::string_view bytes) {
     if (!put(bytes.data(), bytes.size())) check();
 }
@@ -392,6 +402,13 @@ bool FolderOutput::holds(const std::string& name) const {
     if (parent.empty()) parent = ".";
     std::array<char, PATH_MAX> real{};
     if (::realpath(parent.c_str(), real.data()) != nullptr) return path_ == real.data();
+    // A folder not there yet ("report/" or "report"): as the constructor resolves its name.
+    std::filesystem::path folder = parent.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    std::filesystem::path above = folder.parent_path();
+    if (above.empty()) above = ".";
+    if (::realpath(above.c_str(), real.data()) != nullptr)
+        return path_ == std::filesystem::path(real.data()) / folder.filename();
     return std::filesystem::path(name_).lexically_normal() == parent.lexically_normal();
 }
 

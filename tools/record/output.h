@@ -61,6 +61,14 @@ public:
     bool put(const void* bytes, std::size_t size) noexcept;
     void check() const;
 
+    // Whether the output can go back over what it wrote, as video containers do to patch
+    // sizes in: a file can (it is written under a temporary), a device, a FIFO or standard
+    // output cannot.
+    bool seekable() const { return kind_ == Kind::file; }
+    // Writes out what is buffered and moves the write position as lseek does. The new
+    // position, or -1 when the output cannot seek or the move failed (check() then throws).
+    std::int64_t seek(std::int64_t offset, int whence) noexcept;
+
     const std::string& option() const { return option_; }
     const std::string& name() const { return name_; }
     // The name in messages: the name, or "standard output".

@@ -17,7 +17,11 @@ struct RecordOptions {
     std::optional<std::string> trips;
     std::optional<std::string> signals;
     std::optional<std::string> queues;
-    bool printHash = false; // onto standard output
+    std::optional<std::string> video; // .mp4 or .webm
+    int videoScale = 2;
+    std::optional<std::string> report; // a folder
+    std::string commandLine;           // for the report
+    bool printHash = false;            // onto standard output
 };
 
 enum class Progress { hidden, shown };

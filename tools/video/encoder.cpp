@@ -11,8 +11,6 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,6 +20,7 @@ extern "C" {
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace video {
 
@@ -62,22 +61,20 @@ std::array<Yuv, 16> paletteYuv() {
 }
 
 int writePacket(void* opaque, std::uint8_t* data, int size) {
-    auto* out = static_cast<std::FILE*>(opaque);
-    return std::fwrite(data, 1, static_cast<std::size_t>(size), out) ==
-                   static_cast<std::size_t>(size)
-               ? size
-               : AVERROR(EIO);
+    const auto& out = *static_cast<const ByteSink*>(opaque);
+    return out.write(data, static_cast<std::size_t>(size)) ? size : AVERROR(EIO);
 }
 
 std::int64_t seekTo(void* opaque, std::int64_t offset, int whence) {
-    auto* out = static_cast<std::FILE*>(opaque);
+    const auto& out = *static_cast<const ByteSink*>(opaque);
     if (whence == AVSEEK_SIZE) {
-        struct stat status {};
-        if (std::fflush(out) != 0 || ::fstat(::fileno(out), &status) != 0) return AVERROR(errno);
-        return status.st_size;
+        const std::int64_t here = out.seek(0, SEEK_CUR);
+        const std::int64_t size = here < 0 ? -1 : out.seek(0, SEEK_END);
+        if (size < 0 || out.seek(here, SEEK_SET) < 0) return AVERROR(EIO);
+        return size;
     }
-    if (::fseeko(out, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
-    return ::ftello(out);
+    const std::int64_t at = out.seek(offset, whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(EIO) : at;
 }
 
 } // namespace
@@ -92,6 +89,7 @@ std::optional<Container> containerOf(const std::filesystem::path& path) {
 }
 
 struct Encoder::Codec {
+    ByteSink out;
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     AVCodecContext* context = nullptr;
@@ -115,13 +113,13 @@ struct Encoder::Codec {
         avio_context_free(&io);
     }
 
-    void open(std::FILE* out, Container container);
+    void open(Container container);
     void convert(const platform::Screen& screen);
     void drain();
     void send(const AVFrame* next);
 };
 
-void Encoder::Codec::open(std::FILE* out, Container container) {
+void Encoder::Codec::open(Container container) {
     // Errors reach the caller as exceptions; libav would print its own lines besides.
     av_log_set_level(AV_LOG_QUIET);
     const bool mp4 = container == Container::mp4;
@@ -133,15 +131,13 @@ void Encoder::Codec::open(std::FILE* out, Container container) {
     constexpr int ioBufferSize = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
     if (buffer == nullptr) throw std::runtime_error("out of memory");
-    io = avio_alloc_context(buffer, ioBufferSize, 1, out, nullptr, writePacket, seekTo);
+    const bool seekable = static_cast<bool>(out.seek);
+    io = avio_alloc_context(buffer, ioBufferSize, 1, &out, nullptr, writePacket,
+                            seekable ? seekTo : nullptr);
     if (io == nullptr) {
         av_free(buffer);
         throw std::runtime_error("out of memory");
     }
-    // A pipe or a terminal cannot go back to patch sizes in: MP4 is then written in
-    // fragments.
-    const bool seekable = ::fseeko(out, 0, SEEK_CUR) == 0;
-    if (!seekable) io->seekable = 0;
     format->pb = io;
 
     const char* name = mp4 ? "libx264" : "libvpx-vp9";
@@ -186,6 +182,7 @@ void Encoder::Codec::open(std::FILE* out, Container container) {
     stream->avg_frame_rate = context->framerate;
 
     AVDictionary* muxing = nullptr;
+    // Without going back to patch sizes in, MP4 is written in fragments.
     if (mp4 && !seekable) av_dict_set(&muxing, "movflags", "frag_keyframe+empty_moov", 0);
     const int header = avformat_write_header(format, &muxing);
     av_dict_free(&muxing);
@@ -257,11 +254,11 @@ void Encoder::Codec::send(const AVFrame* next) {
     drain();
 }
 
-Encoder::Encoder(std::FILE* out, Container container, int scale)
-    : codec_(std::make_unique<Codec>()) {
+Encoder::Encoder(ByteSink out, Container container, int scale) : codec_(std::make_unique<Codec>()) {
     if (scale < 1) throw std::runtime_error("video scale below 1");
+    codec_->out = std::move(out);
     codec_->scale = scale;
-    codec_->open(out, container);
+    codec_->open(container);
 }
 
 Encoder::~Encoder() = default;

@@ -2,8 +2,10 @@
 
 #include "platform/screen.h"
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,15 +18,23 @@ std::optional<Container> containerOf(const std::filesystem::path& path);
 
 inline constexpr int framesPerSecond = 60;
 
+// Where a video's bytes go. `seek` moves the write position as lseek does (SEEK_SET, SEEK_CUR,
+// SEEK_END) and returns the new one, or -1; it is empty for an output that cannot go back (a
+// pipe, a device): MP4 is then written in fragments, WebM without its index.
+struct ByteSink {
+    std::function<bool(const std::uint8_t* data, std::size_t size)> write;
+    std::function<std::int64_t(std::int64_t offset, int whence)> seek;
+};
+
 // Encodes screens into a video of 60 frames a second, each screen pixel a square of
 // scale x scale pixels. The sixteen colours survive: MP4 holds H.264 and WebM VP9, both
 // lossless, in 4:2:0 for even scales (each screen pixel then covers whole chroma samples)
 // and 4:4:4 for odd ones. The same screens give the same bytes.
 class Encoder {
 public:
-    // Writes the container's header to `out`, which must stay open until finish(). Throws
-    // std::runtime_error when the codec or the muxer fails.
-    Encoder(std::FILE* out, Container container, int scale);
+    // Writes the container's header to `out`, which must take bytes until finish(). Throws
+    // std::runtime_error when the codec or the muxer fails or `out` refuses bytes.
+    Encoder(ByteSink out, Container container, int scale);
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
     ~Encoder();

@@ -1,6 +1,7 @@
 #include "recorder.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace video {
 
@@ -11,8 +12,8 @@ constexpr int slotCount = 6;
 
 } // namespace
 
-Recorder::Recorder(std::FILE* out, Container container, int scale)
-    : encoder_(out, container, scale) {
+Recorder::Recorder(ByteSink out, Container container, int scale)
+    : encoder_(std::move(out), container, scale) {
     for (int i = 0; i < slotCount; ++i) {
         slots_.push_back(std::make_unique<platform::Screen>());
         free_.push_back(slots_.back().get());

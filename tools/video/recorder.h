@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -23,9 +22,9 @@ namespace video {
 // however long the run; when the encoder falls behind, the run waits for it.
 class Recorder {
 public:
-    // Starts the encoder on `out`, which must stay open until finish(). Throws
-    // std::runtime_error when the codec or the muxer cannot start.
-    Recorder(std::FILE* out, Container container, int scale);
+    // Starts the encoder on `out`, which must take bytes until finish(), from the encoder's
+    // thread. Throws std::runtime_error when the codec or the muxer cannot start.
+    Recorder(ByteSink out, Container container, int scale);
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     // Stops the encoder; without finish() the output is incomplete.

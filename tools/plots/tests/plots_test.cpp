@@ -105,7 +105,9 @@ protected:
         const fs::path path = dir_ / name;
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"),
                                                           std::fclose);
-        figure.write(f.get());
+        figure.write([&](const unsigned char* data, std::size_t size) {
+            return std::fwrite(data, 1, size, f.get()) == size;
+        });
         return path;
     }
 

@@ -7,6 +7,7 @@
 #include "record/trace_writer.h"
 
 #include "platform/screen_hash.h"
+#include "record/tests/record_fixture.h"
 #include "support/decoders.h"
 
 #include <gtest/gtest.h>
@@ -40,68 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace testing_support;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A fresh folder per test, removed afterwards unless a test left a picture in it to look at.
-class RecordTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("crossing-record-tests-" + std::to_string(::getpid())) /
-               name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (keep_) return;
-        fs::remove_all(dir_);
-        std::error_code notEmpty;
-        fs::remove(dir_.parent_path(), notEmpty);
-    }
-
-    fs::path file(const std::string& name) const { return dir_ / name; }
-
-    // Runs crossing-record with `args` (none of which may hold a single quote); standard
-    // output is kept in `out` unless `redirect` sends it elsewhere (">/dev/full").
-    Result run(const std::vector<std::string>& args, const std::string& redirect = "") const {
-        std::string command = "'" CROSSING_RECORD_PROGRAM "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-        command += (redirect.empty() ? " >'" + out.string() + "'" : " " + redirect) + " 2>'" +
-                   err.string() + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readText(out);
-        r.err = readText(err);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
-
-    // Every file in the test folder, for checking that nothing was left behind.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            names.push_back(fs::relative(entry.path(), dir_).string());
-        return names;
-    }
-
-    void keepFolder() { keep_ = true; }
-
-private:
-    fs::path dir_;
-    bool keep_ = false;
-};
 
 // ---------------------------------------------------------------------------------------
 
@@ -335,7 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"frames_not_a_number", {"--frames", "1e3"}, "1e3"},
         BadArguments{"negative_frames", {"--frames", "-5"}, "-5"},
         BadArguments{"gif_every_zero", {"--gif", "OUT", "--gif-every", "0"}, "--gif-every"},
-        BadArguments{"gif_every_without_gif", {"--gif-every", "3"}, "--gif"}),
+        BadArguments{"gif_every_without_gif", {"--gif-every", "3"}, "--gif"},
+        BadArguments{
+            "video_of_another_kind", {"--video", "run.avi"}, "does not end in .mp4 or .webm"},
+        BadArguments{
+            "video_scale_zero", {"--video", "run.mp4", "--video-scale", "0"}, "--video-scale"},
+        BadArguments{"video_scale_without_video", {"--video-scale", "3"}, "--video"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) {
         return std::string(info.param.name);
     });

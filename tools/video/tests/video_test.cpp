@@ -27,6 +27,21 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+enum class Seeking { allowed, not_allowed };
+
+// A stdio file as the encoder's output; without seeking, as a pipe would be.
+video::ByteSink sinkOf(std::FILE* f, Seeking seeking = Seeking::allowed) {
+    video::ByteSink sink;
+    sink.write = [f](const std::uint8_t* data, std::size_t size) {
+        return std::fwrite(data, 1, size, f) == size;
+    };
+    if (seeking == Seeking::allowed)
+        sink.seek = [f](std::int64_t offset, int whence) -> std::int64_t {
+            return ::fseeko(f, offset, whence) == 0 ? ::ftello(f) : -1;
+        };
+    return sink;
+}
+
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -101,7 +116,7 @@ TEST_P(VideoColours, EveryPixelComesBackAsItsPaletteColour) {
     const Screen first = palettePattern(0), second = palettePattern(7);
     {
         File out(std::fopen(path.c_str(), "wb"), std::fclose);
-        video::Encoder encoder(out.get(), f.container, f.scale);
+        video::Encoder encoder(sinkOf(out.get()), f.container, f.scale);
         encoder.add(first, 2);
         encoder.add(second, 3);
         encoder.finish();
@@ -137,12 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Ten frames of 11 ms, screen k marked at (k, 0); the video has ceil(60 x 0.099) + 1 = 7
 // frames: at 0, 1/60, ..., 5/60 s the screen of the last boundary before, then the final one.
+// Also written as to a pipe, without going back.
 TEST_F(VideoFiles, EachFrameShowsTheScreenOfTheLastBoundaryBeforeIt) {
-    for (const char* name : {"r1.webm", "r2.webm", "r1.mp4", "r2.mp4"}) {
+    for (const char* name : {"r1.webm", "r2.webm", "r1.mp4", "r2.mp4", "pipe.webm", "pipe.mp4"}) {
         const fs::path path = dir_ / name;
         {
             File out(std::fopen(path.c_str(), "wb"), std::fclose);
-            video::Recorder recorder(out.get(), *video::containerOf(path), 2);
+            video::Recorder recorder(
+                sinkOf(out.get(), name[0] == 'p' ? Seeking::not_allowed : Seeking::allowed),
+                *video::containerOf(path), 2);
             Screen s;
             for (int k = 0; k <= 9; ++k) {
                 s.at(k, 0) = 15;
@@ -174,7 +192,7 @@ TEST_F(VideoFiles, AFullDiskIsAnError) {
         ASSERT_TRUE(out);
         EXPECT_THROW(
             {
-                video::Recorder recorder(out.get(), container, 2);
+                video::Recorder recorder(sinkOf(out.get()), container, 2);
                 Screen s;
                 for (int k = 0; k < 200; ++k) {
                     s.at(k, k) = static_cast<std::uint8_t>(k % 16);

@@ -1,0 +1,111 @@
+// End-to-end tests of the recorder's pictures, report and video: each run a fresh process of
+// the program, its files read back with the test support's decoders.
+
+#include "record/tests/record_fixture.h"
+
+#include "support/decoders.h"
+#include "support/video_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+// The clock at the end of the last frame, from the trace, in microseconds.
+std::int64_t endOfRun(const std::string& trace) {
+    const auto rows = csvRows(trace);
+    return std::llround(std::stod(rows.back().at(1)) * 1000);
+}
+
+// A video holds a frame every 1/60 s of the run and the final screen; its first frame is the
+// screen before the first frame, its last the screen after the last one.
+TEST_F(RecordTest, VideoFramesFollowTheClockAndShowTheScreens) {
+    constexpr long frames = 600;
+    for (const char* name : {"run.mp4", "run.webm"}) {
+        const Result r =
+            run({"--seed", "3", "--frames", std::to_string(frames), "--video", file(name).string(),
+                 "--trace", file("run.csv").string(), "--png", file("last.png").string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Result start =
+            run({"--seed", "3", "--frames", "0", "--png", file("first.png").string()});
+        ASSERT_EQ(start.status, 0) << start.err;
+
+        const std::int64_t end = endOfRun(readText(file("run.csv")));
+        const long expected = static_cast<long>((end * 60 + 999'999) / 1'000'000) + 1;
+        const auto video = decodeVideo(file(name), 2, {0, -1});
+        ASSERT_TRUE(video) << name;
+        EXPECT_EQ(video->width, 1280) << name;
+        EXPECT_EQ(video->height, 960) << name;
+        EXPECT_EQ(video->frames, expected) << name << ": a run of " << end << " us";
+        ASSERT_EQ(video->kept.size(), 2u);
+        const auto first = decodePng(file("first.png")), last = decodePng(file("last.png"));
+        ASSERT_TRUE(first && last);
+        EXPECT_TRUE(video->kept[0].pixels == first->screen.pixels) << name << ": first frame";
+        EXPECT_TRUE(video->kept[1].pixels == last->screen.pixels) << name << ": last frame";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Names in a folder, without the test's own captured output.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().front() != '.')
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The report's folder appears whole, with the outputs named inside it, and replaces only a
+// report written before.
+TEST_F(RecordTest, ReportFolderAppearsWholeAndReplacesOnlyAReport) {
+    const std::string report = file("r").string();
+    Result r = run({"--seed", "5", "--frames", "300", "--report", report + "/", "--video",
+                    report + "/run.webm", "--summary", file("s.json").string(), "--png",
+                    file("last.png").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(namesIn(file("r")),
+              (std::vector<std::string>{"final.png", "index.html", "run.webm", "summary.json"}));
+    EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"last.png", "r", "s.json"}))
+        << "no temporaries beside";
+    EXPECT_EQ(readText(file("r/summary.json")), readText(file("s.json")));
+    const auto final = decodePng(file("r/final.png")), last = decodePng(file("last.png"));
+    ASSERT_TRUE(final && last);
+    EXPECT_TRUE(final->screen.pixels == last->screen.pixels);
+    EXPECT_NE(readText(file("r/index.html")).find("<video src=\"run.webm\""), std::string::npos);
+
+    // Again, without the video: the old report goes as a whole.
+    r = run({"--seed", "6", "--frames", "100", "--report", report});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(namesIn(file("r")),
+              (std::vector<std::string>{"final.png", "index.html", "summary.json"}));
+    EXPECT_NE(readText(file("r/summary.json")).find("\"seed\": 6"), std::string::npos);
+
+    // A folder of someone else's is left alone, before any simulation.
+    std::filesystem::create_directory(file("mine"));
+    std::ofstream(file("mine/notes.txt")) << "mine";
+    r = run({"--frames", "100000000", "--report", file("mine").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not written by this program"), std::string::npos) << r.err;
+    EXPECT_EQ(namesIn(file("mine")), std::vector<std::string>{"notes.txt"});
+
+    // Another output that cannot be written: the report's temporary goes too.
+    r = run({"--frames", "10", "--report", file("q").string(), "--png",
+             file("missing/last.png").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"last.png", "mine", "r", "s.json"}));
+}
+
+} // namespace
