@@ -5,43 +5,19 @@
 #include "progress_bar.h"
 #include "record_run.h"
 
+#include "command_line/command_line.h"
 #include "video/encoder.h"
 
-#include <CLI/CLI.hpp>
-
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr int usageError = 2;
 constexpr int fileError = 1;
-
-std::optional<std::int64_t> decimal(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// Whole numbers in decimal only: CLI11's own conversion would read 010 as octal 8.
-CLI::Validator wholeNumber(std::int64_t min, std::int64_t max) {
-    const std::string range = std::to_string(min) + " to " + std::to_string(max);
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            const auto value = decimal(text);
-            if (!value || *value < min || *value > max)
-                return "'" + text + "' is not a whole number from " + range;
-            return {};
-        },
-        "INT " + range);
-}
 
 // A file name whose extension names one of the formats an option writes.
 template <typename Known> CLI::Validator fileNameWith(const char* extensions, Known known) {
@@ -75,37 +51,11 @@ std::string commandLine(int argc, char** argv) {
     return line;
 }
 
-CLI::Validator fileName() {
-    return CLI::Validator(
-        [](const std::string& text) -> std::string {
-            return text.empty() ? "empty file name" : "";
-        },
-        "");
-}
-
-// CLI11 takes the next argument as an option's value even when it is another option
-// ("--png --hash" would write a file named --hash): refuse that.
-std::optional<std::string> missingValue(const CLI::App& app, int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") break;
-        if (!arg.starts_with("--")) continue;
-        const std::size_t equals = arg.find('=');
-        const std::string name(arg.substr(0, equals));
-        const CLI::Option* option = app.get_option_no_throw(name);
-        if (option == nullptr || option->get_items_expected_max() == 0) continue; // flags, unknowns
-        if (equals != std::string_view::npos) {
-            if (equals + 1 == arg.size()) return name + " needs a value";
-            continue;
-        }
-        if (i + 1 == argc || std::string_view(argv[i + 1]).starts_with("--"))
-            return name + " needs a value";
-        ++i;
-    }
-    return std::nullopt;
-}
-
 } // namespace
+
+using command_line::decimal;
+using command_line::fileName;
+using command_line::wholeNumber;
 
 int main(int argc, char** argv) {
     RecordOptions options;
@@ -176,20 +126,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "crossing-record " CROSSING_VERSION,
                          "Print the version and exit");
 
-    try {
-        if (const auto missing = missingValue(app, argc, argv))
-            throw CLI::ArgumentMismatch(*missing);
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion& e) {
-        std::printf("%s\n", e.what());
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "crossing-record: %s\n%s", e.what(), app.help().c_str());
-        return usageError;
-    }
+    if (const auto status = command_line::parse(app, argc, argv)) return *status;
     // The validators have checked every number.
     options.seed = static_cast<std::uint32_t>(*decimal(seed));
     options.frames = *decimal(frames);
@@ -209,8 +146,7 @@ int main(int argc, char** argv) {
     try {
         record(options, recording::isTerminal(stderr) ? Progress::shown : Progress::hidden);
     } catch (const recording::UsageError& e) {
-        std::fprintf(stderr, "crossing-record: %s\n%s", e.what(), app.help().c_str());
-        return usageError;
+        return command_line::usageFailure(app, e.what());
     } catch (const recording::FileError& e) {
         std::fprintf(stderr, "crossing-record: cannot write %s: %s\n", e.target().c_str(),
                      e.reason().c_str());

@@ -5,7 +5,7 @@
 
 #include "soak_run.h"
 
-#include <CLI/CLI.hpp>
+#include "command_line/command_line.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +13,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <string>
 
 namespace {
+
+constexpr int cannotRun = 3; // the runs could not be started: no pipe or process
 
 struct Child {
     std::uint32_t seed = 0;
@@ -80,30 +84,69 @@ void printResult(const soak::SoakResult& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{
-        "Runs the crossing headless for many seeds and checks every frame: lane counters, "
-        "stray pixels, trip times, stops and the signal cycle. On a failure it names the "
-        "seed and frame and writes the screen (PNG) and the last frames of the trace (CSV)."};
-    std::uint32_t firstSeed = 1;
-    int seeds = 4;
-    int jobs = 0;
+    CLI::App app{"Runs the crossing headless for many seeds and checks every frame: lane counters, "
+                 "stray pixels, trip times, stops and the signal cycle. On a failure it names the "
+                 "seed and frame and writes the screen (PNG) and the last frames of the trace "
+                 "(CSV).",
+                 "crossing-soak"};
+    using command_line::wholeNumber;
+    constexpr std::int64_t lastSeed = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::int64_t largestInt = std::numeric_limits<int>::max();
     soak::SoakOptions options;
-    double tripSeconds = static_cast<double>(soak::defaultTripLimit().count()) / 1e6;
-    app.add_option("--first-seed", firstSeed, "First seed (the virtual clock's start in seconds)");
-    app.add_option("--seeds", seeds, "Number of consecutive seeds")->check(CLI::PositiveNumber);
-    app.add_option("--frames", options.frames, "Frames per seed")->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "Seeds run at the same time (default: all, at most 8)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--screen-every", options.screenEvery, "Frames between screen checks")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--trace-frames", options.traceFrames, "Frames of trace written on a failure")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--trip-limit", tripSeconds, "Longest trip allowed, in simulated seconds")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--out", options.outDir, "Folder for failure screens and traces");
-    CLI11_PARSE(app, argc, argv);
-    options.limits.trip = platform::Micros(static_cast<std::int64_t>(tripSeconds * 1e6));
-    if (jobs == 0) jobs = std::min(seeds, 8);
+    std::string firstSeed = "1", seeds = "4", frames = std::to_string(options.frames), jobs = "0";
+    std::string screenEvery = std::to_string(options.screenEvery);
+    std::string traceFrames = std::to_string(options.traceFrames);
+    // Whole seconds: the default has no fraction.
+    std::string tripLimit = std::to_string(soak::defaultTripLimit().count() / 1'000'000);
+    std::string outDir = options.outDir.string();
+    app.add_option("--first-seed", firstSeed, "First seed (the virtual clock's start in seconds)")
+        ->type_name("N")
+        ->check(wholeNumber(0, lastSeed))
+        ->default_str(firstSeed);
+    app.add_option("--seeds", seeds, "Number of consecutive seeds")
+        ->type_name("N")
+        ->check(wholeNumber(1, lastSeed + 1))
+        ->default_str(seeds);
+    app.add_option("--frames", frames, "Frames per seed")
+        ->type_name("N")
+        ->check(wholeNumber(1, std::numeric_limits<std::int64_t>::max()))
+        ->default_str(frames);
+    app.add_option("--jobs", jobs, "Seeds run at the same time (0: all, at most 8)")
+        ->type_name("N")
+        ->check(wholeNumber(0, largestInt))
+        ->default_str(jobs);
+    app.add_option("--screen-every", screenEvery, "Frames between screen checks")
+        ->type_name("N")
+        ->check(wholeNumber(1, largestInt))
+        ->default_str(screenEvery);
+    app.add_option("--trace-frames", traceFrames, "Frames of trace written on a failure")
+        ->type_name("N")
+        ->check(wholeNumber(1, 100'000)) // each frame held is a whole sample
+        ->default_str(traceFrames);
+    app.add_option("--trip-limit", tripLimit, "Longest trip allowed, in simulated seconds")
+        ->type_name("S")
+        ->check(command_line::seconds(1, std::numeric_limits<std::int64_t>::max() / 1'000'000 *
+                                             1'000'000))
+        ->default_str(tripLimit);
+    app.add_option("--out", outDir, "Folder for failure screens and traces")
+        ->type_name("DIR")
+        ->check(command_line::fileName())
+        ->default_str(outDir);
+    if (const auto status = command_line::parse(app, argc, argv)) return *status;
+    // The validators have checked every number.
+    const auto first = static_cast<std::uint32_t>(*command_line::decimal(firstSeed));
+    const std::int64_t count = *command_line::decimal(seeds);
+    if (first + count - 1 > lastSeed)
+        return command_line::usageFailure(app, "--first-seed " + firstSeed + " and --seeds " +
+                                                   seeds + " go past seed " +
+                                                   std::to_string(lastSeed));
+    options.frames = *command_line::decimal(frames);
+    options.screenEvery = static_cast<int>(*command_line::decimal(screenEvery));
+    options.traceFrames = static_cast<int>(*command_line::decimal(traceFrames));
+    options.limits.trip = platform::Micros(*command_line::microseconds(tripLimit));
+    options.outDir = outDir;
+    int parallel = static_cast<int>(*command_line::decimal(jobs));
+    if (parallel == 0) parallel = static_cast<int>(std::min<std::int64_t>(count, 8));
 
     std::map<pid_t, Child> running;
     soak::SoakResult total;
@@ -133,20 +176,20 @@ int main(int argc, char** argv) {
     };
 
     std::fflush(nullptr);
-    for (int i = 0; i < seeds; ++i) {
-        while (static_cast<int>(running.size()) >= jobs)
+    for (std::int64_t i = 0; i < count; ++i) {
+        while (static_cast<int>(running.size()) >= parallel)
             reap();
         soak::SoakOptions seedOptions = options;
-        seedOptions.seed = firstSeed + static_cast<std::uint32_t>(i);
+        seedOptions.seed = first + static_cast<std::uint32_t>(i);
         int fds[2];
         if (pipe(fds) != 0) {
-            std::perror("pipe");
-            return 2;
+            std::perror("crossing-soak: pipe");
+            return cannotRun;
         }
         const pid_t pid = fork();
         if (pid < 0) {
-            std::perror("fork");
-            return 2;
+            std::perror("crossing-soak: fork");
+            return cannotRun;
         }
         if (pid == 0) {
             close(fds[0]);
@@ -159,11 +202,12 @@ int main(int argc, char** argv) {
         reap();
 
     std::printf(
-        "%s: %d seeds from %u, %lld frames in all, %ld trips, longest trip %lld frames "
+        "%s: %lld seeds from %u, %lld frames in all, %ld trips, longest trip %lld frames "
         "(%.1f s simulated), longest stop %lld frames, %ld signal cycles of %.3f to %.3f s, "
         "longest frame %.2f ms; %d failed\n",
-        failures == 0 ? "PASS" : "FAIL", seeds, firstSeed, static_cast<long long>(total.framesRun),
-        total.trips, static_cast<long long>(total.longestTripFrames), seconds(total.longestTrip),
+        failures == 0 ? "PASS" : "FAIL", static_cast<long long>(count), first,
+        static_cast<long long>(total.framesRun), total.trips,
+        static_cast<long long>(total.longestTripFrames), seconds(total.longestTrip),
         static_cast<long long>(total.longestStopFrames), total.cycles, seconds(total.shortestCycle),
         seconds(total.longestCycle), static_cast<double>(total.longestFrame.count()) / 1e3,
         failures);
