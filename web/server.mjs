@@ -1,8 +1,8 @@
 // A static file server for the built page, on 127.0.0.1 only.
 //   node web/server.mjs DIR [PORT]    serves DIR until stopped (PORT 0: any free port)
 // Tests import serve() and close the server themselves.
-import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import { open, realpath } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -34,23 +34,64 @@ async function respond(root, request, response) {
     response.writeHead(403).end();
     return;
   }
-  const info = await stat(file).catch(() => null);
-  if (!info || !info.isFile()) {
-    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  // The file itself, links followed, must lie inside the folder; it is opened once and
+  // served from that handle, so that a file that goes or changes meanwhile (a rebuild while
+  // serving) is answered for and never ends the server.
+  let handle;
+  let info;
+  try {
+    const real = await realpath(file);
+    if (!real.startsWith(root + path.sep)) {
+      response.writeHead(403, { 'Content-Type': 'text/plain' }).end('forbidden\n');
+      return;
+    }
+    // Not waiting for a writer should the name be a FIFO, which isFile() then refuses.
+    handle = await open(real, constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
+    info = await handle.stat();
+    if (!info.isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': info.size,
+      'Cache-Control': 'no-cache',
+    });
+  } catch (error) {
+    await handle?.close().catch(() => {});
+    const status = statusOf(error);
+    response.writeHead(status, { 'Content-Type': 'text/plain' }).end(`${reasons[status]}\n`);
     return;
   }
-  response.writeHead(200, {
-    'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Length': info.size,
-    'Cache-Control': 'no-cache',
-  });
-  if (request.method === 'HEAD') response.end();
-  else createReadStream(file).pipe(response);
+  if (request.method === 'HEAD' || info.size === 0) {
+    await handle.close();
+    response.end();
+    return;
+  }
+  // Exactly the bytes announced, even if the file grows meanwhile; closes the handle when done.
+  const stream = handle.createReadStream({ start: 0, end: info.size - 1 });
+  stream.on('error', () => response.destroy());
+  stream.pipe(response);
+}
+
+const reasons = { 403: 'forbidden', 404: 'not found', 500: 'cannot read' };
+
+function statusOf(error) {
+  switch (error?.code) {
+    case 'ENOENT':
+    case 'ENOTDIR':
+    case 'EISDIR':
+      return 404;
+    case 'EACCES':
+    case 'EPERM':
+    case 'ELOOP': // a link in the last place, swapped in after the check
+      return 403;
+    default:
+      return 500;
+  }
 }
 
 // Resolves to { server, url } once listening.
-export function serve(dir, port = 0) {
-  const root = path.resolve(dir);
+export async function serve(dir, port = 0) {
+  // Real path, so that links inside are judged against where the folder really is.
+  const root = await realpath(path.resolve(dir));
   const server = http.createServer((request, response) => {
     respond(root, request, response).catch(() => response.destroy());
   });
@@ -71,7 +112,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   serve(dir, Number(port)).then(
     ({ url }) => console.log(`Serving ${dir} at ${url}\nOpen ${url} in a browser; Ctrl-C stops the server.`),
     (error) => {
-      console.error(`cannot serve on 127.0.0.1:${port}: ${error.message}`);
+      console.error(`cannot serve ${dir} on 127.0.0.1:${port}: ${error.message}`);
       process.exit(1);
     });
 }

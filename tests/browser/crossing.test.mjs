@@ -9,7 +9,10 @@
 // mismatching frames to build-web/test-output/.
 
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import {
+  mkdirSync, mkdtempSync, rmSync, symlinkSync, unlinkSync, writeFileSync,
+} from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -259,6 +262,48 @@ test('without a canvas the page shows the console texts and ends on a key with s
     check(errors.length === 0, errors.join('\n'));
   } finally {
     await close();
+  }
+});
+
+// A file that goes while it is asked for (a rebuild while serving), a FIFO, a folder and a
+// link that leads out of the page folder: each answered, and the server keeps serving.
+test('the page server answers for files that vanish or lie outside its folder and keeps serving', async () => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'crossing-server-'));
+  const folder = path.join(dir, 'page');
+  mkdirSync(folder);
+  writeFileSync(path.join(folder, 'index.html'), 'index');
+  writeFileSync(path.join(dir, 'secret.txt'), 'secret');
+  symlinkSync('../secret.txt', path.join(folder, 'outside.html'));
+  symlinkSync('index.html', path.join(folder, 'inside.html'));
+  mkdirSync(path.join(folder, 'folder.html'));
+  execFileSync('mkfifo', [path.join(folder, 'fifo.html')]);
+  const { server, url } = await serve(folder);
+  const flipping = path.join(folder, 'flip.html');
+  const flip = setInterval(() => {
+    try { writeFileSync(flipping, 'x'.repeat(100_000)); } catch {}
+    try { unlinkSync(flipping); } catch {}
+  }, 0);
+  try {
+    const statuses = new Set();
+    for (let i = 0; i < 1500; ++i) {
+      const r = await fetch(url + 'flip.html').catch(() => null);
+      if (r) {
+        statuses.add(r.status);
+        await r.arrayBuffer().catch(() => {});
+      }
+    }
+    check([...statuses].every((s) => s === 200 || s === 404), `statuses ${[...statuses]}`);
+    const status = async (name) => (await fetch(url + name)).status;
+    check(await status('outside.html') === 403, 'a link out of the folder is served');
+    check(await status('inside.html') === 200, 'a link inside the folder is refused');
+    check(await status('folder.html') === 404, 'a folder is not 404');
+    check(await status('fifo.html') === 404, 'a FIFO is not 404');
+    const index = await fetch(url);
+    check(index.status === 200 && await index.text() === 'index', 'the server stopped serving');
+  } finally {
+    clearInterval(flip);
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 
