@@ -1,5 +1,7 @@
 #include "window_display.h"
 
+#include "x11_connection.h"
+
 #include "platform/palette.h"
 
 #include <SDL.h>
@@ -7,9 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,13 +27,29 @@ struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 
+// The real video drivers worth trying here (never SDL's invisible fallback). Wayland only where
+// a compositor can be found: without XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY) libwayland
+// can connect to nothing and only prints an error of its own.
+const char* videoDrivers() {
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool compositorReachable =
+        (runtimeDir != nullptr && *runtimeDir != '\0') || (wayland != nullptr && *wayland == '/');
+    return compositorReachable ? "x11,wayland" : "x11";
+}
+
 // SDL's video subsystem for the lifetime of the object.
 class VideoSubsystem {
 public:
     VideoSubsystem() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland"); // never the invisible fallback
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers());
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!ok_)
+            std::fprintf(stderr,
+                         "crossing: no display could be opened (%s); run it on a desktop, or "
+                         "set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
+                         SDL_GetError());
     }
     ~VideoSubsystem() {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -41,6 +63,9 @@ private:
 };
 
 constexpr int escapeKey = 27;
+// The longest side asked of SDL: its window surface is one buffer of width x height pixels,
+// and one of 33000 x 33000 (4.4 GB) is beyond what it can address.
+constexpr int largestSide = 8192;
 
 class WindowDisplay final : public Display {
 public:
@@ -60,6 +85,8 @@ private:
     void pump();
     void handle(const SDL_Event& event);
     void present(const Screen& screen);
+    void presentShrunk(const Screen& screen, SDL_Surface* surface,
+                       const std::array<Uint32, 16>& mapped);
 
     std::unique_ptr<VideoSubsystem> video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -77,18 +104,20 @@ bool WindowDisplay::open() {
         video_.reset();
         return false;
     }
+    // The largest whole factor the desktop's usable area (without panels and docks) holds.
     SDL_Rect usable{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
-    // Leave room for window decorations.
-    const int scale =
-        std::max(1, std::min((usable.w - 16) / screenWidth, (usable.h - 48) / screenHeight));
+    const int scale = std::max(1, std::min(usable.w / screenWidth, usable.h / screenHeight));
     window_.reset(SDL_CreateWindow("crossing", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screenWidth * scale, screenHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
+        std::fprintf(stderr, "crossing: cannot open a window: %s\n", SDL_GetError());
         video_.reset();
         return false;
     }
+    SDL_SetWindowMaximumSize(window_.get(), largestSide, largestSide);
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") endProcessOnLostX11Connection();
     SDL_DisplayMode mode{};
     const int hz =
         SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -172,11 +201,21 @@ void drawRow(std::span<const std::uint8_t, screenWidth> in, const std::array<Uin
 }
 
 void WindowDisplay::present(const Screen& screen) {
+    // A window made larger than SDL can back (without a window manager nothing stops that) is
+    // brought back before SDL is asked for its surface; the next present draws it.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    if (width > largestSide || height > largestSide) {
+        SDL_SetWindowSize(window_.get(), std::min(width, largestSide),
+                          std::min(height, largestSide));
+        surfaceStale_ = true;
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) return;
     const int bpp = surface->format->BytesPerPixel;
     const int scale = std::min(surface->w / screenWidth, surface->h / screenHeight);
-    if (scale < 1) return; // smaller than the screen: nothing sensible to show
     const int left = (surface->w - screenWidth * scale) / 2;
     const int top = (surface->h - screenHeight * scale) / 2;
 
@@ -186,6 +225,10 @@ void WindowDisplay::present(const Screen& screen) {
         mapped[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (scale < 1) {
+        presentShrunk(screen, surface, mapped);
+        return;
+    }
     const bool everything = surfaceStale_;
     if (everything) SDL_FillRect(surface, nullptr, mapped[0]);
 
@@ -222,6 +265,33 @@ void WindowDisplay::present(const Screen& screen) {
     } else if (rects > 0) {
         SDL_UpdateWindowSurfaceRects(window_.get(), changed_.data(), rects);
     }
+}
+
+// A window smaller than the screen: the screen shrunk to the largest 4:3 picture that fits,
+// centred, each pixel the screen pixel under its centre. Drawn whole at every present: such a
+// window has few pixels.
+void WindowDisplay::presentShrunk(const Screen& screen, SDL_Surface* surface,
+                                  const std::array<Uint32, 16>& mapped) {
+    SDL_FillRect(surface, nullptr, mapped[0]);
+    const int width = std::min(surface->w, surface->h * screenWidth / screenHeight);
+    const int height = width * screenHeight / screenWidth;
+    const int left = (surface->w - width) / 2;
+    const int top = (surface->h - height) / 2;
+    const int bpp = surface->format->BytesPerPixel;
+    auto* base = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = (2 * y + 1) * screenHeight / (2 * height);
+        Uint8* out = base + static_cast<std::ptrdiff_t>(top + y) * surface->pitch + left * bpp;
+        for (int x = 0; x < width; ++x, out += bpp) {
+            const int sourceX = (2 * x + 1) * screenWidth / (2 * width);
+            const Uint32 v = mapped[screen.at(sourceX, sourceY) & 15];
+            std::memcpy(out, &v, static_cast<std::size_t>(bpp));
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    *shown_ = screen;
+    SDL_UpdateWindowSurface(window_.get());
+    surfaceStale_ = false; // a resize back to a whole factor makes it stale again
 }
 
 } // namespace
