@@ -17,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -114,6 +116,7 @@ TEST(StartUp, SeededFromTheLow16BitsOfTheClock) {
 struct Outcome {
     int status = -1;
     std::string out;
+    std::string err;
     std::string leftInInput;
 };
 
@@ -123,8 +126,9 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view v(*e);
+        // Without XDG_RUNTIME_DIR, as on a bare console or in CI, libwayland would complain.
         if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
-            v.starts_with("SDL_VIDEODRIVER="))
+            v.starts_with("SDL_VIDEODRIVER=") || v.starts_with("XDG_RUNTIME_DIR="))
             continue;
         env.emplace_back(v);
     }
@@ -139,10 +143,13 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     if (pipe(out.data()) != 0) return {};
     if (input == Input::pipe && pipe(in.data()) != 0) return {};
     const int devNull = open("/dev/null", O_RDONLY);
+    std::FILE* err = std::tmpfile();
+    if (err == nullptr) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(input == Input::pipe ? in[0] : devNull, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        dup2(fileno(err), STDERR_FILENO);
         for (int fd : {out[0], out[1], in[0], in[1], devNull})
             if (fd >= 0) close(fd);
         execve(argv[0], argv.data(), envp.data());
@@ -175,6 +182,10 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(err);
+    for (int c = 0; (c = std::fgetc(err)) != EOF;)
+        result.err.push_back(static_cast<char>(c));
+    std::fclose(err);
     if (input == Input::pipe) {
         close(in[1]);
         ssize_t n = 0;
@@ -188,10 +199,16 @@ Outcome runWithoutDisplay(Input input, std::string_view bytes) {
 constexpr std::string_view failureText =
     "Graffat ei toimi...\nGraphics hardware not detected\nPaina jotain!";
 
+// The original's texts on standard output, exactly; on standard error one line of ours in
+// English, saying what to set, and nothing from the libraries beneath.
 TEST(StartUpFailure, ProgramWithoutDisplayEndsAtEndOfInput) {
     const Outcome o = runWithoutDisplay(Input::devNull, "");
     EXPECT_EQ(o.out, failureText);
     EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("crossing: no display could be opened (", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 TEST(StartUpFailure, ProgramWithoutDisplayTakesOneKey) {
