@@ -4,7 +4,11 @@
 //           `frames` frames; reports the final frame's hash and paints that frame;
 //   polar   reports every calcX/calcY value the system uses, one line each.
 // Each run is a fresh module instance: the system's globals start from a fresh process.
+// In the live and frames runs the page's view (page_view.h) is filled at every frame
+// boundary; the live run is paused, stepped and sped up by the page (crossing_pause ...).
 
+#include "page_view.h"
+#include "page_watch.h"
 #include "polar_table.h"
 
 #include "platform/canvas/browser_clock.h"
@@ -15,7 +19,10 @@
 #include "platform/screen_hash.h"
 #include "shell/shell.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -33,8 +40,19 @@ namespace {
 
 enum class Mode { live = 0, frames = 1, polar = 2 };
 
+page::PageWatch watch;
+platform::BrowserClock* liveClock = nullptr; // owned by the platform during the live run
+
 int runLive() {
-    platform::install(platform::makeCanvasDisplay(), std::make_unique<platform::BrowserClock>());
+    auto clock = std::make_unique<platform::BrowserClock>();
+    liveClock = clock.get();
+    platform::install(platform::makeCanvasDisplay(), std::move(clock));
+    page::describeView();
+    watch.start(liveClock->originMs());
+    platform::setFrameObserver([] {
+        watch.observe(liveClock->programMs());
+        liveClock->holdAtBoundary([] { return platform::display().keyWaiting(); });
+    });
     return crossingMain();
 }
 
@@ -43,6 +61,11 @@ int runFrames() {
     const auto frames = static_cast<long>(std::max(0.0, crossing_request_frames()));
     platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(seed));
     rig.display.pressKeyAfterFrames(frames);
+    page::describeView();
+    watch.start(static_cast<double>(seed) * 1000.0);
+    platform::setFrameObserver([&rig] {
+        watch.observe(std::chrono::duration<double, std::milli>(rig.clock.elapsed()).count());
+    });
     const int status = crossingMain();
     platform::paintOnCanvas(platform::screen());
     crossing_report("hash",
@@ -56,6 +79,22 @@ int runPolar() {
 }
 
 } // namespace
+
+// The page's controls of the live run; nothing happens outside it.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void crossing_pause() {
+    if (liveClock) liveClock->pause();
+}
+EMSCRIPTEN_KEEPALIVE void crossing_resume() {
+    if (liveClock) liveClock->resume();
+}
+EMSCRIPTEN_KEEPALIVE void crossing_step() {
+    if (liveClock) liveClock->step();
+}
+EMSCRIPTEN_KEEPALIVE void crossing_set_speed(double speed) {
+    if (liveClock) liveClock->setSpeed(speed);
+}
+}
 
 int main() {
     int status = 0;

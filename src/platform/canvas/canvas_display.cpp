@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 // canvas_library.js
 extern "C" {
 int crossing_canvas_open();
-void crossing_canvas_present(const std::uint32_t* pixels, int width, int height);
+void crossing_canvas_present(const std::uint32_t* pixels, int width, int height,
+                             const std::int32_t* bands, int bandCount);
 void crossing_canvas_close();
 int crossing_key_waiting();
 int crossing_key_take();
@@ -33,19 +36,46 @@ constexpr std::array<std::uint32_t, 16> canvasPalette = [] {
     return table;
 }();
 
-// Shows screens on the page's canvas through its own buffer of canvas pixels (1.2 MB).
+// Shows screens on the page's canvas through its own buffer of canvas pixels (1.2 MB). Only
+// the rows that changed since the last frame are converted and sent, in bands.
 class CanvasPainter {
 public:
-    CanvasPainter() : pixels_(static_cast<std::size_t>(screenWidth) * screenHeight) {}
+    CanvasPainter()
+        : pixels_(static_cast<std::size_t>(screenWidth) * screenHeight),
+          shown_(std::make_unique<Screen>()) {
+        shown_->pixels.fill(0xFF); // no palette index: the first frame is sent whole
+    }
 
     void paint(const Screen& screen) {
-        for (std::size_t i = 0; i < screen.pixels.size(); ++i)
-            pixels_[i] = canvasPalette[screen.pixels[i] & 15];
-        crossing_canvas_present(pixels_.data(), screenWidth, screenHeight);
+        int bandCount = 0;
+        int lastChanged = -1;
+        for (int y = 0; y < screenHeight; ++y) {
+            const auto offset = static_cast<std::size_t>(y) * screenWidth;
+            const std::uint8_t* from = screen.pixels.data() + offset;
+            std::uint8_t* shown = shown_->pixels.data() + offset;
+            if (std::memcmp(from, shown, screenWidth) == 0) continue;
+            std::memcpy(shown, from, screenWidth);
+            std::uint32_t* to = pixels_.data() + offset;
+            for (int x = 0; x < screenWidth; ++x)
+                to[x] = canvasPalette[from[x] & 15];
+            // A few unchanged rows inside a band cost less than another band.
+            if (lastChanged < 0 || y - lastChanged > bandGap) {
+                bands_[2 * bandCount] = y;
+                ++bandCount;
+            }
+            bands_[2 * bandCount - 1] = y + 1 - bands_[2 * bandCount - 2];
+            lastChanged = y;
+        }
+        crossing_canvas_present(pixels_.data(), screenWidth, screenHeight, bands_.data(),
+                                bandCount);
     }
 
 private:
+    static constexpr int bandGap = 8;
+
     std::vector<std::uint32_t> pixels_;
+    std::unique_ptr<Screen> shown_;                      // the screen as last sent
+    std::array<std::int32_t, 2 * screenHeight> bands_{}; // first row, row count; ...
 };
 
 class CanvasDisplay final : public Display {

@@ -18,12 +18,19 @@ mergeInto(LibraryManager.library, {
   },
 
   crossing_canvas_present__deps: ['$crossingCanvas'],
-  crossing_canvas_present: function(pixels, width, height) {
+  // `bands` holds bandCount pairs (first row, row count): the rows that changed.
+  crossing_canvas_present: function(pixels, width, height, bands, bandCount) {
     var context = crossingCanvas.context;
-    if (!context) return;
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (Module['onFrame']) Module['onFrame']();
+    if (context && bandCount > 0) {
+      var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+      var image = new ImageData(bytes, width, height);
+      for (var i = 0; i < bandCount; i++) {
+        var first = HEAP32[(bands >> 2) + 2 * i];
+        var rows = HEAP32[(bands >> 2) + 2 * i + 1];
+        context.putImageData(image, 0, 0, 0, first, width, rows);
+      }
+    }
+    if (context && Module['onFrame']) Module['onFrame']();
   },
 
   crossing_canvas_close__deps: ['$crossingCanvas'],

@@ -1,0 +1,129 @@
+#include "page_watch.h"
+
+#include "car_model.h"
+#include "signal_phase.h"
+
+#include "platform/platform.h"
+#include "signals/signals.h"
+
+#include <chrono>
+
+namespace page {
+
+namespace {
+
+using std::int16_t;
+using std::int8_t;
+
+void groupsOf(const recording::SignalGroups& g, int8_t (&out)[groupCount]) {
+    const int values[groupCount] = {g.west_to_north, g.west_to_east,   g.west_to_south,
+                                    g.south_to_west, g.south_to_north, g.south_to_east};
+    for (int i = 0; i < groupCount; ++i)
+        out[i] = static_cast<int8_t>(values[i]);
+}
+
+int turnIndex(soak::Turn turn) {
+    switch (turn) {
+    case soak::Turn::left: return 0;
+    case soak::Turn::straight: return 1;
+    case soak::Turn::right: return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+void PageWatch::start(double originMs) {
+    frame_ = 0;
+    PageView& v = pageView();
+    v = PageView{};
+    v.originMs = originMs;
+}
+
+void PageWatch::recordSignals(const recording::FrameSample& sample, double programMs) {
+    PageView& v = pageView();
+    int8_t groups[groupCount];
+    groupsOf(sample.signals, groups);
+    bool changed = v.historyCount == 0;
+    for (int i = 0; i < groupCount; ++i)
+        changed = changed || groups[i] != v.groups[i];
+    if (changed) {
+        SignalChange& entry = v.history[v.historyCount % historySize];
+        // Start-up set the first phase before the first frame, at program time 0.
+        entry.ms = v.historyCount == 0 ? 0 : programMs;
+        for (int i = 0; i < groupCount; ++i)
+            entry.groups[i] = groups[i];
+        ++v.historyCount;
+    }
+    for (int i = 0; i < groupCount; ++i)
+        v.groups[i] = groups[i];
+    v.phase = phaseOf(sample.signals);
+    // The phase ends at the first poll at which the clock reads time1 + its seconds.
+    v.phaseEndMs = static_cast<double>(time1 + phaseSeconds(v.phase)) * 1000.0 - v.originMs;
+}
+
+void PageWatch::observe(double programMs) {
+    const auto clock = std::chrono::duration_cast<platform::Micros>(
+        std::chrono::duration<double, std::milli>(programMs));
+    const recording::FrameSample sample = recording::sampleFrame(frame_, clock);
+    const platform::Screen& screen = platform::screen();
+    if (frame_ == 0) sight_.takeScene(screen);
+
+    PageView& v = pageView();
+    v.frame = static_cast<std::int32_t>(frame_);
+    v.programMs = programMs;
+    recordSignals(sample, programMs);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j)
+            v.laneCounters[2 * i + j] = sample.queue[i][j];
+    v.lkm = static_cast<int16_t>(sample.lkm);
+    v.qWait = static_cast<int16_t>(sample.qWait);
+
+    const std::span<const biili> cars = loopView().cars;
+    v.carCount = sample.carCount;
+    v.onRoad = 0;
+    v.waiting = 0;
+    for (int i = 0; i < sample.carCount; ++i) {
+        const recording::CarSample& c = sample.cars[static_cast<std::size_t>(i)];
+        CarView& out = v.cars[i];
+        out.eta = c.eta;
+        out.dir1 = c.dir1;
+        out.dir2 = c.dir2;
+        out.vari = c.vari;
+        out.origoX = c.origoX;
+        out.origoY = c.origoY;
+        out.angle = c.angle;
+        out.stage = c.stage;
+        out.rad = c.rad;
+        out.moveAgain = c.moveAgain;
+        out.sCounter = c.sCounter;
+        out.signalR = c.signal_r;
+        out.signalL = c.signal_l;
+        for (int k = 0; k < 8; ++k)
+            out.corner[k] = cars[static_cast<std::size_t>(i)].corner[k];
+        const soak::Lane lane = soak::laneOf(c);
+        out.laneSide = static_cast<int8_t>(lane.side);
+        out.laneIndex = static_cast<int8_t>(lane.index);
+        out.holdsPlace = soak::holdsPlace(c);
+
+        const Sight s = sight_.look(i, sample, cars, screen);
+        out.probeRead = s.read;
+        out.probeX = static_cast<int16_t>(s.x);
+        out.probeY = static_cast<int16_t>(s.y);
+        out.probeColour = static_cast<int8_t>(s.colour);
+        out.holder = static_cast<int8_t>(s.holder);
+        out.holderCar = static_cast<int8_t>(s.holderCar);
+        out.turn = static_cast<int8_t>(turnIndex(soak::turnOf(c.dir1, c.dir2)));
+        // The groups run left, straight, right for the west-east axis, then for south-north.
+        out.group = static_cast<int8_t>((c.dir1 % 2 == 1 ? 0 : 3) + out.turn);
+        out.atStopLine = soak::atStopLine(c);
+        out.reason = static_cast<int8_t>(reasonOf(c, s, v.groups[out.group]));
+        if (c.eta == 0)
+            ++v.onRoad;
+        else
+            ++v.waiting;
+    }
+    ++frame_;
+}
+
+} // namespace page

@@ -1,0 +1,255 @@
+// The panel beside the screen and the car inspector under it, drawn from the module's view of
+// the run (page_view.h, read through Module.readView()).
+
+// The signal groups in the view's order, with what each governs.
+export const groups = [
+  { name: 'west_to_north', short: 'W/E left', governs: 'left turns from west and east' },
+  { name: 'west_to_east', short: 'W/E ahead', governs: 'straight on from west and east' },
+  { name: 'west_to_south', short: 'W/E right', governs: 'right turns from west and east' },
+  { name: 'south_to_west', short: 'S/N left', governs: 'left turns from south and north' },
+  { name: 'south_to_north', short: 'S/N ahead', governs: 'straight on from south and north' },
+  { name: 'south_to_east', short: 'S/N right', governs: 'right turns from south and north' },
+];
+
+export const sides = ['', 'west', 'south', 'east', 'north'];
+const turns = ['left turn', 'straight on', 'right turn'];
+const stages = ['', 'approach', 'first arc', 'exit run', 'diagonal', 'second arc'];
+const stateNames = { '-1': 'red', 1: 'red and amber', 2: 'green', 3: 'amber' };
+const holderNames = ['black: clear', 'a car', 'a marking', 'a lamp'];
+
+// Lamp colours on the page (the screen's lit lamp colours).
+export const lampRed = '#ff5555';
+export const lampAmber = '#ffff55';
+export const lampGreen = '#55ff55';
+
+// Canvas pixels per CSS pixel, so that the page's drawings stay sharp.
+function sharpen(canvas, cssWidth, cssHeight) {
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.round(cssWidth * ratio);
+  const height = Math.round(cssHeight * ratio);
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const context = canvas.getContext('2d');
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  return context;
+}
+
+// Changing the page only where a value changed keeps the browser's layout work small.
+function setText(node, text) {
+  const value = String(text);
+  if (node.textContent !== value) node.textContent = value;
+}
+
+function setClass(node, className) {
+  if (node.className !== className) node.className = className;
+}
+
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+// The last `count` entries of a ring of `size`, oldest first.
+function ringEntries(ring, total) {
+  const n = Math.min(total, ring.length);
+  const out = [];
+  for (let k = total - n; k < total; k++) out.push(ring[k % ring.length]);
+  return out;
+}
+
+export const cycleMs = 56000;
+const planMs = 2 * cycleMs;
+// The strip's size in CSS pixels: group names, then the two cycles.
+const planWidth = 320;
+const planHeight = 92;
+const planLabels = 64;
+const planPlot = planWidth - planLabels - 4;
+
+export class Panel {
+  constructor() {
+    this.phase = document.getElementById('phase');
+    this.left = document.getElementById('left');
+    this.onRoad = document.getElementById('on-road');
+    this.waiting = document.getElementById('waiting');
+    this.trips = document.getElementById('trips');
+    this.strip = document.getElementById('plan-strip');
+    this.record = document.getElementById('record');
+    this.hint = document.getElementById('inspector-hint');
+    this.lamps = groups.map((group) => {
+      const item = element('li');
+      const head = element('span', 'head');
+      const lights = [element('i'), element('i'), element('i')];
+      lights.forEach((light) => head.append(light));
+      item.append(head, element('code', '', group.name), element('span', 'governs', group.governs));
+      item.title = group.governs;
+      document.getElementById('lamps').append(item);
+      return { item, lights };
+    });
+  }
+
+  show(view) {
+    // Seconds left: the phase's time is up at phaseEndMs; the change comes with the next
+    // frame's signal poll.
+    const left = Math.max(0, (view.phaseEndMs - view.programMs) / 1000);
+    this.shown = { frame: view.frame, phase: view.phase, secondsLeft: left };
+    setText(this.phase, view.phase || '–');
+    setText(this.left, left.toFixed(1));
+    view.groups.forEach((state, i) => {
+      const lamp = this.lamps[i];
+      if (lamp.state === state) return;
+      lamp.state = state;
+      const [red, amber, green] = lamp.lights;
+      setClass(red, state === -1 || state === 1 ? 'red' : '');
+      setClass(amber, state === 1 || state === 3 ? 'amber' : '');
+      setClass(green, state === 2 ? 'green' : '');
+      lamp.item.dataset.state = stateNames[state] || String(state);
+      lamp.item.setAttribute('aria-label', `${groups[i].name} ${stateNames[state] || state}: ${groups[i].governs}`);
+    });
+    setText(this.onRoad, view.onRoad);
+    setText(this.waiting, view.waiting);
+    // The strip moves by one pixel every 112 s / 250 px; drawn again only then or on a change.
+    const stamp = `${Math.floor(view.programMs / (planMs / planPlot))} ${view.historyCount} ${window.devicePixelRatio}`;
+    if (stamp !== this.planStamp) {
+      this.planStamp = stamp;
+      this.drawPlan(view);
+    }
+  }
+
+  // Six rows, one a group, from two cycles ago to now (the right edge).
+  drawPlan(view) {
+    const width = planWidth;
+    const height = planHeight;
+    const labels = planLabels;
+    const plot = planPlot;
+    const rowHeight = 11;
+    const top = 2;
+    const c = sharpen(this.strip, width, height);
+    c.clearRect(0, 0, width, height);
+    const now = view.programMs;
+    const from = now - planMs;
+    const x = (ms) => labels + ((ms - from) / planMs) * plot;
+    c.font = '10px monospace';
+    c.textBaseline = 'middle';
+    const changes = ringEntries(view.history, view.historyCount);
+    groups.forEach((group, g) => {
+      const y = top + g * (rowHeight + 2);
+      c.fillStyle = '#888';
+      c.fillText(group.short, 0, y + rowHeight / 2);
+      c.fillStyle = '#181818';
+      c.fillRect(labels, y, plot, rowHeight);
+      changes.forEach((change, k) => {
+        const end = k + 1 < changes.length ? changes[k + 1].ms : now;
+        if (end <= from) return;
+        const x0 = x(Math.max(change.ms, from));
+        const x1 = x(Math.min(end, now));
+        const state = change.groups[g];
+        if (state === 1) {
+          c.fillStyle = lampRed;
+          c.fillRect(x0, y, x1 - x0, rowHeight / 2);
+          c.fillStyle = lampAmber;
+          c.fillRect(x0, y + rowHeight / 2, x1 - x0, rowHeight / 2);
+        } else {
+          c.fillStyle = state === 2 ? lampGreen : state === 3 ? lampAmber : lampRed;
+          c.fillRect(x0, y, x1 - x0, rowHeight);
+        }
+      });
+    });
+    const bottom = top + groups.length * (rowHeight + 2);
+    // Each start of phase 1 (west_to_north turns green) begins a cycle.
+    c.strokeStyle = '#666';
+    c.setLineDash([2, 2]);
+    changes.forEach((change, k) => {
+      const before = k > 0 ? changes[k - 1].groups[0] : null;
+      if (change.groups[0] === 2 && before !== 2 && change.ms > from) {
+        c.beginPath();
+        c.moveTo(Math.round(x(change.ms)) + 0.5, top);
+        c.lineTo(Math.round(x(change.ms)) + 0.5, bottom);
+        c.stroke();
+      }
+    });
+    c.setLineDash([]);
+    c.strokeStyle = '#fff';
+    c.beginPath();
+    c.moveTo(labels + plot + 0.5, 0);
+    c.lineTo(labels + plot + 0.5, bottom + 1);
+    c.stroke();
+    c.fillStyle = '#888';
+    c.textBaseline = 'alphabetic';
+    c.textAlign = 'left';
+    c.fillText('−112 s', labels, height - 2);
+    c.textAlign = 'center';
+    c.fillText('−56 s', labels + plot / 2, height - 2);
+    c.textAlign = 'right';
+    c.fillStyle = '#fff';
+    c.fillText('now', width, height - 2);
+    c.textAlign = 'left';
+  }
+
+  // The record of car `index`, or the hint when no car is chosen.
+  inspect(view, index) {
+    const car = index === null || !view.cars ? null : view.cars[index];
+    if (this.hint.hidden !== (car !== null)) this.hint.hidden = car !== null;
+    if (this.record.hidden !== (car === null)) this.record.hidden = car === null;
+    if (!car) return;
+    const rows = [];
+    const row = (term, text, className) => rows.push([term, text, className]);
+    const colour = palette[car.vari] || '#000';
+    row('Car', `${index}`);
+    row('Entry → exit', `${sides[car.dir1]} → ${sides[car.dir2]} (${turns[car.turn]})`);
+    if (car.eta > 0) {
+      row('Countdown', `${car.eta} frames before it enters`);
+    } else {
+      row('Countdown', '0 (on the road)');
+      row('Stage', `${car.stage} (${stages[car.stage] || '?'})`);
+      row('Centre, heading', `(${car.origoX}, ${car.origoY}), ${car.angle}°`);
+      row('moveAgain', `${car.moveAgain}`);
+    }
+    const signal = car.signalR ? 'right' : car.signalL ? 'left' : 'none';
+    row('Turn signal', car.sCounter === -1 ? signal : `${signal}, ${car.sCounter > 75 ? 'lit' : 'dark'} (sCounter ${car.sCounter})`);
+    row('Lane counter', car.holdsPlace
+      ? `queue[${car.laneSide - 1}][${car.laneIndex}] (${sides[car.laneSide]}, ${car.laneIndex === 0 ? 'left-turn' : 'straight/right'} lane)`
+      : 'none: released');
+    if (car.eta === 0) {
+      const group = groups[car.group];
+      row('Signal', `${group.name}: ${stateNames[view.groups[car.group]]}${car.atStopLine ? ', at its stop line' : ''}`);
+      if (!car.probeRead) row('Probe', 'not read (near its exit edge)');
+      else {
+        const holder = holderNames[car.holder] + (car.holderCar >= 0 ? ` (car ${car.holderCar})` : '');
+        row('Probe', `(${car.probeX}, ${car.probeY}) reads colour ${car.probeColour}: ${holder}`);
+      }
+    }
+    row('Why it stands', whyItStands(car, view), 'why');
+    const stamp = `${index} ${colour} ` + rows.map((r) => r[1]).join('|');
+    if (stamp === this.recordStamp && !this.record.hidden) return;
+    this.recordStamp = stamp;
+    const swatch = `<span class="swatch" style="background:${colour}"></span>`;
+    this.record.replaceChildren(...rows.flatMap(([term, text, className], i) => {
+      const dd = element('dd', className, text);
+      if (i === 0) dd.insertAdjacentHTML('afterbegin', swatch);
+      return [element('dt', '', term), dd];
+    }));
+    this.record.dataset.car = String(index);
+  }
+}
+
+// The reasons in page_view.h's order.
+function whyItStands(car, view) {
+  switch (car.reason) {
+    case 0: return 'nothing holds it: it takes its step';
+    case 1: return `its probe: the pixel 17 px ahead shows ${holderNames[car.holder]}` +
+                   (car.holderCar >= 0 ? ` (car ${car.holderCar})` : '');
+    case 2: return `its signal: ${groups[car.group].name} is ${stateNames[view.groups[car.group]]} and it stands at its stop line`;
+    case 3: return `moveAgain: it waits ${car.moveAgain} more frame${car.moveAgain === 1 ? '' : 's'} after a hold`;
+    default: return 'it is not on the road yet';
+  }
+}
+
+// The screen's sixteen colours, by palette index.
+export const palette = [
+  '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
+];
