@@ -19,6 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { serve } from '../../web/server.mjs';
 import { launchChromium, palette, run, test } from './harness.mjs';
 import './report.test.mjs';
+import { labTests } from './lab.test.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');
@@ -106,8 +107,8 @@ function differing(screen, reference, area) {
 let browser;
 let site;
 
-async function openPage(query, { fakeClock = false } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+async function openPage(query, { fakeClock = false, viewport = { width: 1000, height: 700 } } = {}) {
+  const context = await browser.newContext({ viewport });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -306,6 +307,7 @@ test('the page server answers for files that vanish or lie outside its folder an
     rmSync(dir, { recursive: true, force: true });
   }
 });
+labTests({ openPage, finished, native, readScreen, frameHash, check, liveStart });
 
 const { server, url } = await serve(pageDir);
 site = { url };

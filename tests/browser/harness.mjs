@@ -12,11 +12,14 @@ export function test(name, fn) {
   tests.push({ name, fn });
 }
 
-// Resolves to the number of failed tests.
+// Resolves to the number of failed tests. CROSSING_TEST_ONLY=TEXT runs only the tests whose
+// names contain TEXT.
 export async function run() {
   let passed = 0;
   let failed = 0;
+  const only = process.env.CROSSING_TEST_ONLY;
   for (const [i, { name, fn }] of tests.entries()) {
+    if (only && !name.includes(only)) continue;
     const started = Date.now();
     try {
       await fn();
