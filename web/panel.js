@@ -3,12 +3,12 @@
 
 // The signal groups in the view's order, with what each governs.
 export const groups = [
-  { name: 'west_to_north', short: 'W/E left', governs: 'left turns from west and east' },
-  { name: 'west_to_east', short: 'W/E ahead', governs: 'straight on from west and east' },
-  { name: 'west_to_south', short: 'W/E right', governs: 'right turns from west and east' },
-  { name: 'south_to_west', short: 'S/N left', governs: 'left turns from south and north' },
-  { name: 'south_to_north', short: 'S/N ahead', governs: 'straight on from south and north' },
-  { name: 'south_to_east', short: 'S/N right', governs: 'right turns from south and north' },
+  { name: 'west_to_north', short: 'W/E left', governs: 'left turns, west & east' },
+  { name: 'west_to_east', short: 'W/E ahead', governs: 'straight on, west & east' },
+  { name: 'west_to_south', short: 'W/E right', governs: 'right turns, west & east' },
+  { name: 'south_to_west', short: 'S/N left', governs: 'left turns, south & north' },
+  { name: 'south_to_north', short: 'S/N ahead', governs: 'straight on, south & north' },
+  { name: 'south_to_east', short: 'S/N right', governs: 'right turns, south & north' },
 ];
 
 export const sides = ['', 'west', 'south', 'east', 'north'];
@@ -79,6 +79,8 @@ export class Panel {
     this.strip = document.getElementById('plan-strip');
     this.record = document.getElementById('record');
     this.hint = document.getElementById('inspector-hint');
+    this.rows = [];
+    this.swatch = element('span', 'swatch');
     this.lamps = groups.map((group) => {
       const item = element('li');
       const head = element('span', 'head');
@@ -223,15 +225,26 @@ export class Panel {
       }
     }
     row('Why it stands', whyItStands(car, view), 'why');
-    const stamp = `${index} ${colour} ` + rows.map((r) => r[1]).join('|');
-    if (stamp === this.recordStamp && !this.record.hidden) return;
-    this.recordStamp = stamp;
-    const swatch = `<span class="swatch" style="background:${colour}"></span>`;
-    this.record.replaceChildren(...rows.flatMap(([term, text, className], i) => {
-      const dd = element('dd', className, text);
-      if (i === 0) dd.insertAdjacentHTML('afterbegin', swatch);
-      return [element('dt', '', term), dd];
-    }));
+    // The rows stay; only texts that changed are replaced.
+    rows.forEach(([term, text, className], i) => {
+      if (!this.rows[i]) {
+        const dt = element('dt');
+        const dd = element('dd');
+        this.record.append(dt, dd);
+        this.rows[i] = { dt, dd };
+      }
+      const { dt, dd } = this.rows[i];
+      setText(dt, term);
+      setText(dd, text);
+      setClass(dd, className || '');
+    });
+    while (this.rows.length > rows.length) {
+      const { dt, dd } = this.rows.pop();
+      dt.remove();
+      dd.remove();
+    }
+    if (this.swatch.style.background !== colour) this.swatch.style.background = colour;
+    if (this.swatch.parentNode !== this.rows[0].dd) this.rows[0].dd.prepend(this.swatch);
     this.record.dataset.car = String(index);
   }
 }
@@ -239,7 +252,7 @@ export class Panel {
 // The reasons in page_view.h's order.
 function whyItStands(car, view) {
   switch (car.reason) {
-    case 0: return 'nothing holds it: it takes its step';
+    case 0: return 'it does not: nothing holds it';
     case 1: return `its probe: the pixel 17 px ahead shows ${holderNames[car.holder]}` +
                    (car.holderCar >= 0 ? ` (car ${car.holderCar})` : '');
     case 2: return `its signal: ${groups[car.group].name} is ${stateNames[view.groups[car.group]]} and it stands at its stop line`;
