@@ -52,10 +52,10 @@ int CarSight::carAt(int x, int y, int colour, int self, std::span<const biili> c
     return found;
 }
 
-Sight CarSight::look(int index, const recording::FrameSample& sample, std::span<const biili> cars,
+Sight CarSight::look(int index, const analysis::FrameSample& sample, std::span<const biili> cars,
                      const platform::Screen& screen) {
     Sight sight;
-    const recording::CarSample& car = sample.cars[static_cast<std::size_t>(index)];
+    const analysis::CarSample& car = sample.cars[static_cast<std::size_t>(index)];
     if (car.eta != 0) return sight;
     const std::optional<soak::Point> probe = soak::probePoint(car);
     if (!probe || !platform::Screen::contains(probe->x, probe->y)) return sight;
@@ -71,14 +71,6 @@ Sight CarSight::look(int index, const recording::FrameSample& sample, std::span<
     else
         sight.holder = lampColour(scenery) ? Holder::lamp : Holder::marking;
     return sight;
-}
-
-Reason reasonOf(const recording::CarSample& car, const Sight& sight, int groupState) {
-    if (car.eta != 0) return Reason::notOnRoad;
-    if (sight.read && sight.colour != 0) return Reason::probe;
-    if (soak::atStopLine(car) && groupState < 2) return Reason::signal;
-    if (car.moveAgain > 0) return Reason::moveAgain;
-    return Reason::free;
 }
 
 } // namespace page

@@ -6,9 +6,9 @@
 
 #include "page_view.h"
 
+#include "analysis/frame_sample.h"
 #include "cars/biili.h"
 #include "platform/screen.h"
-#include "record/frame_sample.h"
 
 #include <span>
 
@@ -28,7 +28,7 @@ public:
     void takeScene(const platform::Screen& scene) { scene_ = scene; }
 
     // For car `index` of `cars` (the records of the running loop) as sampled in `sample`.
-    Sight look(int index, const recording::FrameSample& sample, std::span<const biili> cars,
+    Sight look(int index, const analysis::FrameSample& sample, std::span<const biili> cars,
                const platform::Screen& screen);
 
 private:
@@ -37,9 +37,5 @@ private:
     platform::Screen scene_;
     platform::Screen scratch_; // black between uses
 };
-
-// The first of probe, signal and hold countdown that holds the car, in the order the
-// clearance test and the movement step look at them.
-Reason reasonOf(const recording::CarSample& car, const Sight& sight, int groupState);
 
 } // namespace page

@@ -50,10 +50,13 @@ int runLive() {
     page::describeView();
     watch.start(liveClock->originMs());
     platform::setFrameObserver([] {
-        watch.observe(liveClock->programMs());
+        watch.observe(std::chrono::duration_cast<platform::Micros>(
+            std::chrono::duration<double, std::milli>(liveClock->programMs())));
         liveClock->holdAtBoundary([] { return platform::display().keyWaiting(); });
     });
-    return crossingMain();
+    const int status = crossingMain();
+    watch.finish();
+    return status;
 }
 
 int runFrames() {
@@ -63,10 +66,9 @@ int runFrames() {
     rig.display.pressKeyAfterFrames(frames);
     page::describeView();
     watch.start(static_cast<double>(seed) * 1000.0);
-    platform::setFrameObserver([&rig] {
-        watch.observe(std::chrono::duration<double, std::milli>(rig.clock.elapsed()).count());
-    });
+    platform::setFrameObserver([&rig] { watch.observe(rig.clock.elapsed()); });
     const int status = crossingMain();
+    watch.finish();
     platform::paintOnCanvas(platform::screen());
     crossing_report("hash",
                     platform::frameHashText(platform::frameHash(platform::screen())).c_str());

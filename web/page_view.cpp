@@ -60,12 +60,21 @@ void describeView() {
     CROSSING_FIELD("", PageView, qWait);
     CROSSING_FIELD("", PageView, onRoad);
     CROSSING_FIELD("", PageView, waiting);
+    CROSSING_FIELD("", PageView, standing);
+    CROSSING_FIELD("", PageView, tripsDone);
+    CROSSING_FIELD("", PageView, queued);
+    CROSSING_FIELD("", PageView, backOfQueuePx);
     CROSSING_FIELD("", PageView, historyCount);
+    CROSSING_FIELD("", PageView, queueSeconds);
 
     crossing_view_block("history", static_cast<int>(offsetof(PageView, history)),
                         static_cast<int>(sizeof(SignalChange)), historySize);
     CROSSING_FIELD("history", SignalChange, ms);
     CROSSING_FIELD("history", SignalChange, groups);
+
+    crossing_view_block("queueHistory", static_cast<int>(offsetof(PageView, queueHistory)),
+                        static_cast<int>(sizeof(QueueSecond)), queueHistorySize);
+    CROSSING_FIELD("queueHistory", QueueSecond, queued);
 
     crossing_view_block("cars", static_cast<int>(offsetof(PageView, cars)),
                         static_cast<int>(sizeof(CarView)), maxCars);
@@ -95,7 +104,7 @@ void describeView() {
     CROSSING_FIELD("cars", CarView, turn);
     CROSSING_FIELD("cars", CarView, group);
     CROSSING_FIELD("cars", CarView, atStopLine);
-    CROSSING_FIELD("cars", CarView, reason);
+    CROSSING_FIELD("cars", CarView, motion);
 }
 
 #undef CROSSING_FIELD

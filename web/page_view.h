@@ -11,16 +11,6 @@
 
 namespace page {
 
-// Why a car on the road would stand in the next frame, as its state and the screen at this
-// boundary say.
-enum class Reason : std::int8_t {
-    free = 0,      // nothing holds it: it steps
-    probe = 1,     // the pixel 17 px ahead is not black
-    signal = 2,    // at its stop line while its group shows red or red and amber
-    moveAgain = 3, // waiting out the hold countdown
-    notOnRoad = 4, // entry countdown still running
-};
-
 // What the probe pixel shows.
 enum class Holder : std::int8_t { clear = 0, car = 1, marking = 2, lamp = 3 };
 
@@ -39,7 +29,7 @@ struct CarView {
     std::int8_t turn;      // 0 left, 1 straight on, 2 right
     std::int8_t group;     // index into PageView::groups of the group that governs the car
     std::int8_t atStopLine;
-    std::int8_t reason; // Reason
+    std::int8_t motion; // analysis::Motion in the frame that ended here
 };
 
 // Signal groups in this order everywhere on the page.
@@ -54,6 +44,14 @@ struct SignalChange {
 // Enough for two 56 s cycles of 12 phase changes, and some.
 inline constexpr int historySize = 64;
 
+// Each lane's queue at the first boundary at or after a whole second of program time.
+struct QueueSecond {
+    std::int8_t queued[8]; // lanes (approach - 1) * 2 + lane
+};
+
+// Two cycles of seconds, and some.
+inline constexpr int queueHistorySize = 120;
+
 struct PageView {
     std::int32_t frame;    // frames completed
     std::int32_t carCount; // 0 outside the frame loop
@@ -65,8 +63,14 @@ struct PageView {
     std::int16_t laneCounters[8]; // queue[i][j] at 2 i + j
     std::int16_t lkm, qWait;
     std::int16_t onRoad, waiting; // cars on the road; cars waiting to enter
-    std::int32_t historyCount;    // changes recorded; the last historySize are kept
+    std::int16_t standing;        // cars that stood in the last frame
+    std::int32_t tripsDone;
+    std::int8_t queued[8]; // each lane's queue now (analysis::LaneQueue)
+    std::int16_t backOfQueuePx[8];
+    std::int32_t historyCount; // changes recorded; the last historySize are kept
     SignalChange history[historySize];
+    std::int32_t queueSeconds; // seconds recorded; second s is at s % queueHistorySize
+    QueueSecond queueHistory[queueHistorySize];
     CarView cars[maxCars];
 };
 

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "signals/signals.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace page {
@@ -15,32 +16,42 @@ namespace {
 using std::int16_t;
 using std::int8_t;
 
-void groupsOf(const recording::SignalGroups& g, int8_t (&out)[groupCount]) {
-    const int values[groupCount] = {g.west_to_north, g.west_to_east,   g.west_to_south,
-                                    g.south_to_west, g.south_to_north, g.south_to_east};
+void groupsOf(const analysis::SignalGroups& g, int8_t (&out)[groupCount]) {
     for (int i = 0; i < groupCount; ++i)
-        out[i] = static_cast<int8_t>(values[i]);
+        out[i] = static_cast<int8_t>(analysis::groupState(g, i));
 }
 
-int turnIndex(soak::Turn turn) {
-    switch (turn) {
-    case soak::Turn::left: return 0;
-    case soak::Turn::straight: return 1;
-    case soak::Turn::right: return 2;
+int turnIndex(analysis::Kind kind) {
+    switch (kind) {
+    case analysis::Kind::left: return 0;
+    case analysis::Kind::straight: return 1;
+    case analysis::Kind::right: return 2;
     }
     return 0;
 }
 
 } // namespace
 
+// Once per module instance: every run is a fresh one.
 void PageWatch::start(double originMs) {
     frame_ = 0;
     PageView& v = pageView();
     v = PageView{};
     v.originMs = originMs;
+    traffic_.addListener(*this);
 }
 
-void PageWatch::recordSignals(const recording::FrameSample& sample, double programMs) {
+void PageWatch::queueSecond(std::int64_t second,
+                            std::span<const analysis::LaneQueue, analysis::laneCount> lanes) {
+    PageView& v = pageView();
+    QueueSecond& entry = v.queueHistory[second % queueHistorySize];
+    for (int i = 0; i < analysis::laneCount; ++i)
+        entry.queued[i] = static_cast<int8_t>(lanes[static_cast<std::size_t>(i)].queued);
+    v.queueSeconds = static_cast<std::int32_t>(second + 1);
+}
+
+void PageWatch::recordSignals(const analysis::FrameSample& sample) {
+    const double programMs = static_cast<double>(sample.clock.count()) / 1000.0;
     PageView& v = pageView();
     int8_t groups[groupCount];
     groupsOf(sample.signals, groups);
@@ -62,17 +73,16 @@ void PageWatch::recordSignals(const recording::FrameSample& sample, double progr
     v.phaseEndMs = static_cast<double>(time1 + phaseSeconds(v.phase)) * 1000.0 - v.originMs;
 }
 
-void PageWatch::observe(double programMs) {
-    const auto clock = std::chrono::duration_cast<platform::Micros>(
-        std::chrono::duration<double, std::milli>(programMs));
-    const recording::FrameSample sample = recording::sampleFrame(frame_, clock);
+void PageWatch::observe(platform::Micros clock) {
+    const analysis::FrameSample sample = analysis::sampleFrame(frame_, clock);
     const platform::Screen& screen = platform::screen();
     if (frame_ == 0) sight_.takeScene(screen);
+    traffic_.observe(sample);
 
     PageView& v = pageView();
     v.frame = static_cast<std::int32_t>(frame_);
-    v.programMs = programMs;
-    recordSignals(sample, programMs);
+    v.programMs = static_cast<double>(clock.count()) / 1000.0;
+    recordSignals(sample);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 2; ++j)
             v.laneCounters[2 * i + j] = sample.queue[i][j];
@@ -83,8 +93,15 @@ void PageWatch::observe(double programMs) {
     v.carCount = sample.carCount;
     v.onRoad = 0;
     v.waiting = 0;
+    v.standing = 0;
+    v.tripsDone = static_cast<std::int32_t>(traffic_.trips().size());
+    for (int lane = 0; lane < analysis::laneCount; ++lane) {
+        const analysis::LaneQueue& q = traffic_.queue(lane);
+        v.queued[lane] = static_cast<int8_t>(q.queued);
+        v.backOfQueuePx[lane] = static_cast<int16_t>(std::min(q.backOfQueuePx, 32767));
+    }
     for (int i = 0; i < sample.carCount; ++i) {
-        const recording::CarSample& c = sample.cars[static_cast<std::size_t>(i)];
+        const analysis::CarSample& c = sample.cars[static_cast<std::size_t>(i)];
         CarView& out = v.cars[i];
         out.eta = c.eta;
         out.dir1 = c.dir1;
@@ -113,11 +130,14 @@ void PageWatch::observe(double programMs) {
         out.probeColour = static_cast<int8_t>(s.colour);
         out.holder = static_cast<int8_t>(s.holder);
         out.holderCar = static_cast<int8_t>(s.holderCar);
-        out.turn = static_cast<int8_t>(turnIndex(soak::turnOf(c.dir1, c.dir2)));
-        // The groups run left, straight, right for the west-east axis, then for south-north.
-        out.group = static_cast<int8_t>((c.dir1 % 2 == 1 ? 0 : 3) + out.turn);
+        if (const analysis::Movement* m = analysis::movementOf(c.dir1, c.dir2)) {
+            out.turn = static_cast<int8_t>(turnIndex(m->kind));
+            out.group = static_cast<int8_t>(m->group);
+        }
         out.atStopLine = soak::atStopLine(c);
-        out.reason = static_cast<int8_t>(reasonOf(c, s, v.groups[out.group]));
+        const analysis::Motion motion = traffic_.motion(i);
+        out.motion = static_cast<int8_t>(motion);
+        if (analysis::standing(motion)) ++v.standing;
         if (c.eta == 0)
             ++v.onRoad;
         else

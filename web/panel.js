@@ -74,8 +74,18 @@ export class Panel {
     this.phase = document.getElementById('phase');
     this.left = document.getElementById('left');
     this.onRoad = document.getElementById('on-road');
+    this.standing = document.getElementById('standing');
     this.waiting = document.getElementById('waiting');
     this.trips = document.getElementById('trips');
+    // Approaches in the view's lane order: west, south, east, north.
+    this.queueCharts = [1, 2, 3, 4].map((side) => {
+      const cell = element('div');
+      const label = element('div', 'label');
+      const canvas = element('canvas');
+      cell.append(label, canvas);
+      document.getElementById('queue-charts').append(cell);
+      return { side, label, canvas };
+    });
     this.strip = document.getElementById('plan-strip');
     this.record = document.getElementById('record');
     this.hint = document.getElementById('inspector-hint');
@@ -112,7 +122,18 @@ export class Panel {
       lamp.item.setAttribute('aria-label', `${groups[i].name} ${stateNames[state] || state}: ${groups[i].governs}`);
     });
     setText(this.onRoad, view.onRoad);
+    setText(this.standing, view.standing);
     setText(this.waiting, view.waiting);
+    setText(this.trips, view.tripsDone);
+    this.queueCharts.forEach((chart) => {
+      const [left, right] = [view.queued[2 * chart.side - 2], view.queued[2 * chart.side - 1]];
+      setText(chart.label, `${sides[chart.side]}: ${left} + ${right} standing`);
+    });
+    const queueStamp = `${view.queueSeconds} ${window.devicePixelRatio}`;
+    if (queueStamp !== this.queueStamp) {
+      this.queueStamp = queueStamp;
+      this.drawQueues(view);
+    }
     // The strip moves by one pixel every 112 s / 250 px; drawn again only then or on a change.
     const stamp = `${Math.floor(view.programMs / (planMs / planPlot))} ${view.historyCount} ${window.devicePixelRatio}`;
     if (stamp !== this.planStamp) {
@@ -191,6 +212,37 @@ export class Panel {
     c.textAlign = 'left';
   }
 
+  // Per approach, each lane's queue at every whole second of the last two cycles.
+  drawQueues(view) {
+    const width = 164;
+    const height = 40;
+    const seconds = planMs / 1000;
+    const top = 8; // no lane holds more cars than this
+    const samples = ringEntries(view.queueHistory, view.queueSeconds);
+    const first = view.queueSeconds - samples.length;
+    const x = (s) => ((s - (view.queueSeconds - 1 - seconds)) / seconds) * (width - 1);
+    const y = (cars) => height - 1 - (cars / top) * (height - 2);
+    for (const chart of this.queueCharts) {
+      const c = sharpen(chart.canvas, width, height);
+      c.clearRect(0, 0, width, height);
+      c.fillStyle = '#181818';
+      c.fillRect(0, 0, width, height);
+      [[0, queueColours[0]], [1, queueColours[1]]].forEach(([lane, colour]) => {
+        c.strokeStyle = colour;
+        c.lineWidth = 1.5;
+        c.beginPath();
+        samples.forEach((sample, k) => {
+          const cars = sample.queued[2 * chart.side - 2 + lane];
+          const s = first + k;
+          if (k === 0) c.moveTo(x(s), y(cars));
+          else c.lineTo(x(s), y(cars));
+          c.lineTo(x(s + 1), y(cars));
+        });
+        c.stroke();
+      });
+    }
+  }
+
   // The record of car `index`, or the hint when no car is chosen.
   inspect(view, index) {
     const car = index === null || !view.cars ? null : view.cars[index];
@@ -224,7 +276,7 @@ export class Panel {
         row('Probe', `(${car.probeX}, ${car.probeY}) reads colour ${car.probeColour}: ${holder}`);
       }
     }
-    row('Why it stands', whyItStands(car, view), 'why');
+    row('Why it stands', whyItStands(car), 'why');
     // The rows stay; only texts that changed are replaced.
     rows.forEach(([term, text, className], i) => {
       if (!this.rows[i]) {
@@ -249,17 +301,20 @@ export class Panel {
   }
 }
 
-// The reasons in page_view.h's order.
-function whyItStands(car, view) {
-  switch (car.reason) {
-    case 0: return 'it does not: nothing holds it';
-    case 1: return `its probe: the pixel 17 px ahead shows ${holderNames[car.holder]}` +
-                   (car.holderCar >= 0 ? ` (car ${car.holderCar})` : '');
-    case 2: return `its signal: ${groups[car.group].name} is ${stateNames[view.groups[car.group]]} and it stands at its stop line`;
-    case 3: return `moveAgain: it waits ${car.moveAgain} more frame${car.moveAgain === 1 ? '' : 's'} after a hold`;
-    default: return 'it is not on the road yet';
+// What held the car in the frame that just ended, as the traffic measures judge it (their
+// Motion: off the road, moved, held by its signal, held by its probe, waiting).
+function whyItStands(car) {
+  switch (car.motion) {
+    case 1: return 'it does not: it took its step';
+    case 2: return `its signal: it stood on its stop line while ${groups[car.group].name} showed red or red and amber`;
+    case 3: return 'its probe: the pixel 17 px ahead of it was not black';
+    case 4: return `moveAgain: it waits out the 20 frames after a hold (${car.moveAgain} more)`;
+    default: return car.eta > 0 ? 'it is not on the road: its entry countdown runs' : 'it has just entered';
   }
 }
+
+// The queue charts' lanes (the legend's colours in page.css).
+const queueColours = ['#55ffff', '#ff55ff'];
 
 // The screen's sixteen colours, by palette index.
 export const palette = [

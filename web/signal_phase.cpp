@@ -15,7 +15,7 @@ int phaseOfStage(int stage, int state) {
 
 } // namespace
 
-int phaseOf(const recording::SignalGroups& g) {
+int phaseOf(const analysis::SignalGroups& g) {
     if (g.west_to_north > 0) return phaseOfStage(0, g.west_to_north);
     if (g.west_to_east > 0) return phaseOfStage(1, g.west_to_east);
     if (g.south_to_west > 0) return phaseOfStage(2, g.south_to_west);

@@ -19,6 +19,10 @@ const phaseOf = (groups) => 1 + phaseTable.findIndex(([g]) => g.every((v, i) => 
 const stateNames = { '-1': 'red', 1: 'red and amber', 2: 'green', 3: 'amber' };
 const sideNames = ['', 'west', 'south', 'east', 'north'];
 
+// Where a car waits for its signal, by entry side: left-turn lane, straight/right lane.
+const stopLines = { 1: [[211, 240], [211, 290]], 2: [[320, 342], [377, 342]], 3: [[429, 240], [429, 190]], 4: [[320, 138], [263, 138]] };
+const leftTurn = (car) => car.dir2 === ((car.dir1 + 2) % 4) + 1;
+
 // The legend's colours of a probe mark.
 const markColours = { clear: [0, 0, 0], car: [0xff, 0x8c, 0x00], marking: [0x1e, 0x90, 0xff], lamp: [0xff, 0xd7, 0x00] };
 
@@ -87,11 +91,22 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
         await close();
         return screen;
       })());
+      const reasonsSeen = new Set();
       for (const [seed, frames] of [[1, 2000], [2024, 5000], [12345, 9000]]) {
         const name = `seed ${seed}, ${frames} frames`;
         const traceFile = path.join(scratch, `${seed}.csv`);
-        const expectedHash = native('crossing-record', ['--seed', `${seed}`, '--frames', `${frames}`, '--hash', '--trace', traceFile]).trim();
+        const queuesFile = path.join(scratch, `${seed}-queues.csv`);
+        const summaryFile = path.join(scratch, `${seed}-summary.json`);
+        const expectedHash = native('crossing-record', ['--seed', `${seed}`, '--frames', `${frames}`, '--hash',
+                                                        '--trace', traceFile, '--queues', queuesFile, '--summary', summaryFile]).trim();
         const trace = readTrace(readFileSync(traceFile, 'utf8'));
+        const summary = JSON.parse(readFileSync(summaryFile, 'utf8'));
+        // queued cars by second, lanes in the order west 0, west 1, south 0 ... north 1.
+        const queueRows = readFileSync(queuesFile, 'utf8').trim().split('\n').slice(1).map((line) => line.split(','));
+        const queuesBySecond = [];
+        for (const [second, approach, lane, queued] of queueRows) {
+          (queuesBySecond[Number(second)] ||= [])[2 * (sideNames.indexOf(approach) - 1) + Number(lane)] = Number(queued);
+        }
         const last = trace[frames];
         const { page, errors, close } = await openPage(`?seed=${seed}&frames=${frames}&probes`, { viewport: { width: 1400, height: 900 } });
         try {
@@ -122,6 +137,15 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           check(await page.locator('#phase').innerText() === String(phase), `${name}: phase ${await page.locator('#phase').innerText()}, not ${phase}`);
           const lampStates = await page.locator('#lamps li').evaluateAll((items) => items.map((li) => li.dataset.state));
           check(lampStates.join() === last.groups.map((g) => stateNames[g]).join(), `${name}: lamps ${lampStates}`);
+          check(view.tripsDone === summary.trips_completed && await page.locator('#trips').innerText() === String(summary.trips_completed),
+                `${name}: ${view.tripsDone} trips done, natively ${summary.trips_completed}`);
+          // The queue charts: each lane's queue at each of the last seconds.
+          const kept = Math.min(view.queueSeconds, view.queueHistory.length);
+          check(view.queueSeconds === queuesBySecond.length, `${name}: ${view.queueSeconds} queue seconds, natively ${queuesBySecond.length}`);
+          for (let second = view.queueSeconds - kept; second < view.queueSeconds; second++) {
+            const shownQueues = view.queueHistory[second % view.queueHistory.length].queued;
+            check(shownQueues.join() === queuesBySecond[second].join(), `${name}: queues at ${second} s ${shownQueues}, natively ${queuesBySecond[second]}`);
+          }
           const onRoad = last.cars.filter((c) => c.eta === 0).length;
           check(await page.locator('#on-road').innerText() === String(onRoad), `${name}: on the road`);
           check(await page.locator('#waiting').innerText() === String(30 - onRoad), `${name}: waiting`);
@@ -170,6 +194,26 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           }
           check(record.Stage.startsWith(`${car.stage} (`), `${name}: car ${index}'s stage is "${record.Stage}"`);
 
+          // Why cars stand: one that stayed on its stop line at red or red and amber is held by
+          // its signal; one that stayed put with its wait set anew (moveAgain 19) off its stop
+          // line, by its probe.
+          const before = trace[frames - 1];
+          const stayed = (i) => ['origoX', 'origoY', 'angle', 'stage', 'rad'].every((k) => before.cars[i][k] === last.cars[i][k]) && before.cars[i].eta === 0;
+          const onStopLine = (c) => stopLines[c.dir1][leftTurn(c) ? 0 : 1].every((v, k) => v === [c.origoX, c.origoY][k]);
+          const groupOf = (c, groups) => groups[(c.dir1 % 2 === 1 ? 0 : 3) + (leftTurn(c) ? 0 : c.dir2 === (c.dir1 % 4) + 1 ? 2 : 1)];
+          const cases = [
+            ['its signal', last.cars.findIndex((c, i) => stayed(i) && onStopLine(c) && groupOf(c, before.groups) < 2)],
+            ['its probe', last.cars.findIndex((c, i) => stayed(i) && !onStopLine(c) && c.moveAgain === 19)],
+          ];
+          for (const [reason, i] of cases) {
+            if (i < 0) continue;
+            reasonsSeen.add(reason);
+            await hover(page, last.cars[i].origoX, last.cars[i].origoY);
+            await page.waitForFunction((i) => window.crossing.panel.inspected === i, i);
+            const why = await page.locator('#record .why').innerText();
+            check(why.startsWith(reason), `${name}: car ${i} stands because "${why}", not ${reason}`);
+          }
+
           // The overlay is beside the screen, not on it.
           check(frameHash(await readScreen(page)) === expectedHash, `${name}: the screen changed under the overlay`);
           check(errors.length === 0, errors.join('\n'));
@@ -177,6 +221,7 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           await close();
         }
       }
+      check(reasonsSeen.size === 2, `only ${[...reasonsSeen]} among the reasons cars stand`);
     } finally {
       rmSync(scratch, { recursive: true, force: true });
     }
