@@ -1,6 +1,7 @@
 #include "car_sight.h"
 
-#include "car_model.h"
+#include "model/cars.h"
+#include "soak/sample_model.h"
 
 #include "platform/raster.h"
 
@@ -57,7 +58,7 @@ Sight CarSight::look(int index, const analysis::FrameSample& sample, std::span<c
     Sight sight;
     const analysis::CarSample& car = sample.cars[static_cast<std::size_t>(index)];
     if (car.eta != 0) return sight;
-    const std::optional<soak::Point> probe = soak::probePoint(car);
+    const std::optional<model::Point> probe = model::probePoint(soak::modelCar(car));
     if (!probe || !platform::Screen::contains(probe->x, probe->y)) return sight;
     sight.read = true;
     sight.x = probe->x;

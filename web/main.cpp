@@ -69,6 +69,7 @@ int runFrames() {
     platform::setFrameObserver([&rig] { watch.observe(rig.clock.elapsed()); });
     const int status = crossingMain();
     watch.finish();
+    watch.measure();
     platform::paintOnCanvas(platform::screen());
     crossing_report("hash",
                     platform::frameHashText(platform::frameHash(platform::screen())).c_str());
@@ -96,6 +97,8 @@ EMSCRIPTEN_KEEPALIVE void crossing_step() {
 EMSCRIPTEN_KEEPALIVE void crossing_set_speed(double speed) {
     if (liveClock) liveClock->setSpeed(speed);
 }
+// Called by the page while the program has yielded, a few times a second at most.
+EMSCRIPTEN_KEEPALIVE void crossing_measure() { watch.measure(); }
 }
 
 int main() {

@@ -149,8 +149,8 @@ function redraw() {
   const inspected = hovered !== null ? hovered : pinned;
   overlay.draw(view, { probes: probesBox.checked, inspected, pinned: inspected === pinned && hovered === null });
   panel.show(view);
-  panel.inspect(view, inspected);
-  page.panel = { ...panel.shown, inspected };
+  panel.inspect(view, inspected, page.state !== 'running' || Boolean(current && current.paused));
+  page.panel = { ...panel.shown, delays: panel.shownDelays, inspected };
 }
 
 // After a frame has been painted, the panel follows at the next animation frame, reading the
@@ -162,10 +162,23 @@ function schedule() {
   requestAnimationFrame(animate);
 }
 
+// The delays need every trip sorted: measured when a trip has ended, and at least once a
+// second (the letters come at 900 s of program time).
+let lastMeasure = { trips: -1, at: -Infinity };
+function measure(view) {
+  if (!live() || !current._crossing_measure) return false;
+  const now = performance.now();
+  if (view.tripsDone === lastMeasure.trips && now - lastMeasure.at < 1000) return false;
+  lastMeasure = { trips: view.tripsDone, at: now };
+  current._crossing_measure();
+  return true;
+}
+
 function animate() {
   scheduled = false;
   if (!current || !current.readView || page.state === 'loading') return;
   page.view = current.readView();
+  if (measure(page.view)) page.view = current.readView();
   redraw();
 }
 
@@ -203,6 +216,7 @@ function start() {
   lab.classList.toggle('console', false);
   again.hidden = true;
   pinned = null;
+  lastMeasure = { trips: -1, at: -Infinity };
   Object.assign(page, { state: 'loading', status: '', frames: 0, console: '', reports: {},
                         exitStatus: null, runStartedAt: null, runMs: null, view: null, panel: null,
                         paused: false });

@@ -25,6 +25,8 @@ template <class T> constexpr const char* typeName() {
         return "i32";
     else if constexpr (std::is_same_v<E, std::int16_t>)
         return "i16";
+    else if constexpr (std::is_same_v<E, char>)
+        return "c8"; // text, up to the first 0
     else {
         static_assert(std::is_same_v<E, std::int8_t>, "a type the page cannot read");
         return "i8";
@@ -66,6 +68,8 @@ void describeView() {
     CROSSING_FIELD("", PageView, backOfQueuePx);
     CROSSING_FIELD("", PageView, historyCount);
     CROSSING_FIELD("", PageView, queueSeconds);
+    CROSSING_FIELD("", PageView, measuredFrame);
+    CROSSING_FIELD("", PageView, measuredSeconds);
 
     crossing_view_block("history", static_cast<int>(offsetof(PageView, history)),
                         static_cast<int>(sizeof(SignalChange)), historySize);
@@ -75,6 +79,13 @@ void describeView() {
     crossing_view_block("queueHistory", static_cast<int>(offsetof(PageView, queueHistory)),
                         static_cast<int>(sizeof(QueueSecond)), queueHistorySize);
     CROSSING_FIELD("queueHistory", QueueSecond, queued);
+
+    crossing_view_block("delays", static_cast<int>(offsetof(PageView, delays)),
+                        static_cast<int>(sizeof(DelayView)), 5);
+    CROSSING_FIELD("delays", DelayView, trips);
+    CROSSING_FIELD("delays", DelayView, meanSeconds);
+    CROSSING_FIELD("delays", DelayView, los);
+    CROSSING_FIELD("delays", DelayView, losReason);
 
     crossing_view_block("cars", static_cast<int>(offsetof(PageView, cars)),
                         static_cast<int>(sizeof(CarView)), maxCars);

@@ -52,6 +52,14 @@ struct QueueSecond {
 // Two cycles of seconds, and some.
 inline constexpr int queueHistorySize = 120;
 
+// Control delay so far over the completed trips, as the recorder's summary has it.
+struct DelayView {
+    std::int32_t trips;
+    double meanSeconds; // NaN without trips
+    char los;           // the level of service, or 0
+    char losReason[80]; // why there is no letter
+};
+
 struct PageView {
     std::int32_t frame;    // frames completed
     std::int32_t carCount; // 0 outside the frame loop
@@ -71,6 +79,11 @@ struct PageView {
     SignalChange history[historySize];
     std::int32_t queueSeconds; // seconds recorded; second s is at s % queueHistorySize
     QueueSecond queueHistory[queueHistorySize];
+    // The summary's delays, filled on request (measure()): approaches west, south, east, north,
+    // then the crossing.
+    std::int32_t measuredFrame; // -1 before the first request
+    double measuredSeconds;     // simulated seconds then
+    DelayView delays[5];
     CarView cars[maxCars];
 };
 

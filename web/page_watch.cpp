@@ -1,13 +1,17 @@
 #include "page_watch.h"
 
-#include "car_model.h"
-#include "signal_phase.h"
+#include "model/cars.h"
+#include "soak/sample_model.h"
 
 #include "platform/platform.h"
 #include "signals/signals.h"
 
+#include "analysis/summary.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string_view>
 
 namespace page {
 
@@ -38,6 +42,7 @@ void PageWatch::start(double originMs) {
     PageView& v = pageView();
     v = PageView{};
     v.originMs = originMs;
+    v.measuredFrame = -1;
     traffic_.addListener(*this);
 }
 
@@ -48,6 +53,26 @@ void PageWatch::queueSecond(std::int64_t second,
     for (int i = 0; i < analysis::laneCount; ++i)
         entry.queued[i] = static_cast<int8_t>(lanes[static_cast<std::size_t>(i)].queued);
     v.queueSeconds = static_cast<std::int32_t>(second + 1);
+}
+
+void PageWatch::measure() {
+    PageView& v = pageView();
+    if (traffic_.frame() < 0) return;
+    const analysis::Summary summary = analysis::summarize(traffic_);
+    v.measuredFrame = static_cast<std::int32_t>(traffic_.frame());
+    v.measuredSeconds = summary.simulatedSeconds;
+    for (int i = 0; i < 5; ++i) {
+        const analysis::DelayFigures& d =
+            i < 4 ? summary.approaches[static_cast<std::size_t>(i)] : summary.crossing;
+        DelayView& out = v.delays[i];
+        out.trips = static_cast<std::int32_t>(d.trips);
+        out.meanSeconds = d.meanSeconds ? *d.meanSeconds : std::nan("");
+        out.los = d.los ? *d.los : 0;
+        const std::string_view reason = d.los ? std::string_view() : d.losReason;
+        const std::size_t length = std::min(reason.size(), sizeof out.losReason - 1);
+        std::copy_n(reason.data(), length, out.losReason);
+        out.losReason[length] = 0;
+    }
 }
 
 void PageWatch::recordSignals(const analysis::FrameSample& sample) {
@@ -68,9 +93,12 @@ void PageWatch::recordSignals(const analysis::FrameSample& sample) {
     }
     for (int i = 0; i < groupCount; ++i)
         v.groups[i] = groups[i];
-    v.phase = phaseOf(sample.signals);
-    // The phase ends at the first poll at which the clock reads time1 + its seconds.
-    v.phaseEndMs = static_cast<double>(time1 + phaseSeconds(v.phase)) * 1000.0 - v.originMs;
+    // The phase is not stored: the groups show it. It ends at the first poll at which the clock
+    // reads time1 + its seconds.
+    v.phase = model::phaseOf(soak::modelGroups(sample.signals));
+    const int seconds =
+        v.phase > 0 ? model::phases[static_cast<std::size_t>(v.phase - 1)].seconds : 0;
+    v.phaseEndMs = static_cast<double>(time1 + seconds) * 1000.0 - v.originMs;
 }
 
 void PageWatch::observe(platform::Micros clock) {
@@ -118,10 +146,11 @@ void PageWatch::observe(platform::Micros clock) {
         out.signalL = c.signal_l;
         for (int k = 0; k < 8; ++k)
             out.corner[k] = cars[static_cast<std::size_t>(i)].corner[k];
-        const soak::Lane lane = soak::laneOf(c);
+        const model::Car car = soak::modelCar(c);
+        const model::Lane lane = model::laneOf(car);
         out.laneSide = static_cast<int8_t>(lane.side);
         out.laneIndex = static_cast<int8_t>(lane.index);
-        out.holdsPlace = soak::holdsPlace(c);
+        out.holdsPlace = model::holdsPlace(car);
 
         const Sight s = sight_.look(i, sample, cars, screen);
         out.probeRead = s.read;
@@ -134,7 +163,7 @@ void PageWatch::observe(platform::Micros clock) {
             out.turn = static_cast<int8_t>(turnIndex(m->kind));
             out.group = static_cast<int8_t>(m->group);
         }
-        out.atStopLine = soak::atStopLine(c);
+        out.atStopLine = model::atStopLine(car);
         const analysis::Motion motion = traffic_.motion(i);
         out.motion = static_cast<int8_t>(motion);
         if (analysis::standing(motion)) ++v.standing;

@@ -21,6 +21,9 @@ public:
     void observe(platform::Micros clock);
     // After the last frame.
     void finish() { traffic_.finish(); }
+    // The summary's delays and letters as the run stands (summarize() sorts every trip: a few
+    // times a second at most), into pageView().
+    void measure();
 
     const analysis::Analysis& traffic() const { return traffic_; }
 

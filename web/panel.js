@@ -77,6 +77,16 @@ export class Panel {
     this.standing = document.getElementById('standing');
     this.waiting = document.getElementById('waiting');
     this.trips = document.getElementById('trips');
+    this.losNote = document.getElementById('los-note');
+    // Approaches west, south, east, north, then the whole crossing: the view's delays order.
+    this.delayRows = ['west', 'south', 'east', 'north', 'crossing'].map((name) => {
+      const tr = element('tr');
+      const cells = [element('th', '', name), element('td'), element('td'), element('td', 'los')];
+      cells[0].scope = 'row';
+      tr.append(...cells);
+      document.querySelector('#delays tbody').append(tr);
+      return { trips: cells[1], delay: cells[2], los: cells[3] };
+    });
     // Approaches in the view's lane order: west, south, east, north.
     this.queueCharts = [1, 2, 3, 4].map((side) => {
       const cell = element('div');
@@ -129,6 +139,7 @@ export class Panel {
       const [left, right] = [view.queued[2 * chart.side - 2], view.queued[2 * chart.side - 1]];
       setText(chart.label, `${sides[chart.side]}: ${left} + ${right} standing`);
     });
+    this.showDelays(view);
     const queueStamp = `${view.queueSeconds} ${window.devicePixelRatio}`;
     if (queueStamp !== this.queueStamp) {
       this.queueStamp = queueStamp;
@@ -154,7 +165,7 @@ export class Panel {
     c.clearRect(0, 0, width, height);
     const now = view.programMs;
     const from = now - planMs;
-    const x = (ms) => labels + ((ms - from) / planMs) * plot;
+    const x = (ms) => Math.round(labels + ((ms - from) / planMs) * plot);
     c.font = '10px monospace';
     c.textBaseline = 'middle';
     const changes = ringEntries(view.history, view.historyCount);
@@ -212,6 +223,25 @@ export class Panel {
     c.textAlign = 'left';
   }
 
+  // The summary's delays as last measured: mean control delay per vehicle over the completed
+  // trips, and the level of service once the run has lasted the 900 s analysis period.
+  showDelays(view) {
+    const measured = view.measuredFrame >= 0;
+    view.delays.forEach((d, i) => {
+      const row = this.delayRows[i];
+      setText(row.trips, measured ? d.trips : '–');
+      setText(row.delay, measured && Number.isFinite(d.meanSeconds) ? `${d.meanSeconds.toFixed(1)} s` : '–');
+      setText(row.los, measured && d.los ? d.los : '–');
+      setClass(row.los, measured && d.los ? 'los' : 'los pending');
+      row.los.title = measured && !d.los ? d.losReason : '';
+    });
+    const crossing = view.delays[4];
+    const note = !measured ? '' : crossing.los ? `Level of service (HCM) after ${Math.floor(view.measuredSeconds)} s.`
+      : `No letters: ${crossing.losReason} (${Math.floor(view.measuredSeconds)} s so far).`;
+    setText(this.losNote, note);
+    this.shownDelays = view.delays.map((d) => ({ trips: d.trips, meanSeconds: d.meanSeconds, los: d.los, losReason: d.losReason }));
+  }
+
   // Per approach, each lane's queue at every whole second of the last two cycles.
   drawQueues(view) {
     const width = 164;
@@ -243,8 +273,14 @@ export class Panel {
     }
   }
 
-  // The record of car `index`, or the hint when no car is chosen.
-  inspect(view, index) {
+  // The record of car `index`, or the hint when no car is chosen. While the run goes, the
+  // texts change at most ten times a second (faster is unreadable, and costs the page);
+  // `settled` (paused, stepped, ended) shows the frame at once.
+  inspect(view, index, settled) {
+    const tick = Math.floor(performance.now() / 100);
+    if (!settled && index === this.inspected && tick === this.inspectTick) return;
+    this.inspected = index;
+    this.inspectTick = tick;
     const car = index === null || !view.cars ? null : view.cars[index];
     if (this.hint.hidden !== (car !== null)) this.hint.hidden = car !== null;
     if (this.record.hidden !== (car === null)) this.record.hidden = car === null;
@@ -295,7 +331,10 @@ export class Panel {
       dt.remove();
       dd.remove();
     }
-    if (this.swatch.style.background !== colour) this.swatch.style.background = colour;
+    if (this.swatchColour !== colour) {
+      this.swatchColour = colour;
+      this.swatch.style.background = colour;
+    }
     if (this.swatch.parentNode !== this.rows[0].dd) this.rows[0].dd.prepend(this.swatch);
     this.record.dataset.car = String(index);
   }

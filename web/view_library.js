@@ -14,13 +14,23 @@ mergeInto(LibraryManager.library, {
       i32: function(data, at) { return data.getInt32(at, true); },
       i16: function(data, at) { return data.getInt16(at, true); },
       i8: function(data, at) { return data.getInt8(at); },
+      c8: function(data, at) { return data.getUint8(at); },
     };
-    var sizes = {f64: 8, i32: 4, i16: 2, i8: 1};
+    var sizes = {f64: 8, i32: 4, i16: 2, i8: 1, c8: 1};
     function readFields(data, base, fields, into) {
       for (var i = 0; i < fields.length; i++) {
         var f = fields[i];
         var get = getters[f.type];
-        if (f.count === 1) {
+        if (f.type === 'c8') {
+          // Text: ASCII up to the first 0.
+          var text = '';
+          for (var c = 0; c < f.count; c++) {
+            var code = get(data, base + f.offset + c);
+            if (code === 0) break;
+            text += String.fromCharCode(code);
+          }
+          into[f.name] = f.count === 1 ? (text || null) : text;
+        } else if (f.count === 1) {
           into[f.name] = get(data, base + f.offset);
         } else {
           var values = new Array(f.count);

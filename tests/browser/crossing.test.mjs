@@ -307,7 +307,7 @@ test('the page server answers for files that vanish or lie outside its folder an
     rmSync(dir, { recursive: true, force: true });
   }
 });
-labTests({ openPage, finished, native, readScreen, frameHash, check, liveStart });
+labTests({ openPage, finished, native, readScreen, frameHash, check, liveStart, model });
 
 const { server, url } = await serve(pageDir);
 site = { url };

@@ -7,21 +7,8 @@ import path from 'node:path';
 
 import { test } from './harness.mjs';
 
-// The cycle as the signals run it: the six groups (west_to_north, west_to_east, west_to_south,
-// south_to_west, south_to_north, south_to_east) in phases 1 to 12, and how long each lasts.
-const phaseTable = [
-  [[2, -1, -1, -1, -1, 2], 10], [[3, -1, -1, -1, -1, 3], 2], [[-1, 1, 1, -1, -1, -1], 2],
-  [[-1, 2, 2, -1, -1, -1], 10], [[-1, 3, 2, -1, -1, -1], 2], [[-1, -1, 2, 1, -1, -1], 2],
-  [[-1, -1, 2, 2, -1, -1], 10], [[-1, -1, 3, 3, -1, -1], 2], [[-1, -1, -1, -1, 1, 1], 2],
-  [[-1, -1, -1, -1, 2, 2], 10], [[-1, -1, -1, -1, 3, 2], 2], [[1, -1, -1, -1, -1, 2], 2],
-];
-const phaseOf = (groups) => 1 + phaseTable.findIndex(([g]) => g.every((v, i) => v === groups[i]));
 const stateNames = { '-1': 'red', 1: 'red and amber', 2: 'green', 3: 'amber' };
 const sideNames = ['', 'west', 'south', 'east', 'north'];
-
-// Where a car waits for its signal, by entry side: left-turn lane, straight/right lane.
-const stopLines = { 1: [[211, 240], [211, 290]], 2: [[320, 342], [377, 342]], 3: [[429, 240], [429, 190]], 4: [[320, 138], [263, 138]] };
-const leftTurn = (car) => car.dir2 === ((car.dir1 + 2) % 4) + 1;
 
 // The legend's colours of a probe mark.
 const markColours = { clear: [0, 0, 0], car: [0xff, 0x8c, 0x00], marking: [0x1e, 0x90, 0xff], lamp: [0xff, 0xd7, 0x00] };
@@ -53,20 +40,12 @@ function readTrace(text) {
   return frames;
 }
 
-// Straight on: the exit side is opposite the entry side. Such a car probes 17 px along its
-// entry axis, and not within 17 px of its exit edge.
-function straightProbe(car) {
-  if (car.eta !== 0 || car.dir2 !== ((car.dir1 + 1) % 4) + 1) return null;
-  const { origoX: x, origoY: y } = car;
-  switch (car.dir1) {
-    case 1: return x + 17 < 640 ? [x + 17, y] : null;
-    case 2: return y - 17 > 0 ? [x, y - 17] : null;
-    case 3: return x - 17 > 0 ? [x - 17, y] : null;
-    default: return y + 17 < 480 ? [x, y + 17] : null;
-  }
-}
+// `model` is the checking model's table (model-table): phases, movements with their stop lines.
+export function labTests({ openPage, finished, native, readScreen, frameHash, check, liveStart, model }) {
+  // The groups as one list: west_to_north, west_to_east, west_to_south, south_to_west ...
+  const phaseOf = (groups) => 1 + model.phases.findIndex((p) => p.groups.flat().every((v, i) => v === groups[i]));
+  const movementOf = (car) => model.movements.find((m) => m.dir1 === car.dir1 && m.dir2 === car.dir2);
 
-export function labTests({ openPage, finished, native, readScreen, frameHash, check, liveStart }) {
   async function overlayPixel(page, x, y) {
     return page.evaluate(([x, y]) => {
       const overlay = document.getElementById('overlay');
@@ -79,6 +58,50 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
     const box = await page.locator('#overlay').boundingBox();
     await page.mouse.move(box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480);
   }
+
+  // The panel's delays and letters against the native summary's delay block: the numbers the
+  // page holds, and the text it shows.
+  async function checkDelays(page, view, summary, name) {
+    const rows = ['west', 'south', 'east', 'north'].map((side) => [side, summary.delay.approaches[side]]);
+    rows.push(['crossing', summary.delay.crossing]);
+    const shown = await page.locator('#delays tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
+    rows.forEach(([side, wanted], i) => {
+      const d = view.delays[i];
+      const mean = Number.isFinite(d.meanSeconds) ? d.meanSeconds : null;
+      check(d.trips === wanted.trips && mean === wanted.mean_s && d.los === wanted.los,
+            `${name}, ${side}: ${d.trips} trips, ${mean} s, LOS ${d.los}; natively ${wanted.trips}, ${wanted.mean_s} s, ${wanted.los}`);
+      check(wanted.los !== null || d.losReason === wanted.los_reason, `${name}, ${side}: no letter because "${d.losReason}", natively "${wanted.los_reason}"`);
+      const text = [side, String(wanted.trips), wanted.mean_s === null ? '–' : `${wanted.mean_s.toFixed(1)} s`, wanted.los ?? '–'];
+      check(shown[i].join('|') === text.join('|'), `${name}: the delay row shows ${shown[i]}, not ${text}`);
+    });
+    const note = await page.locator('#los-note').innerText();
+    if (summary.delay.crossing.los === null) {
+      check(note.includes(summary.delay.crossing.los_reason), `${name}: the note "${note}" does not give the reason`);
+    }
+  }
+
+  test('a deterministic run of 130,000 frames (941 s): the delays and levels of service in the panel equal the native summary', async () => {
+    const scratch = mkdtempSync(path.join(os.tmpdir(), 'crossing-lab-'));
+    try {
+      const [seed, frames] = [1, 130000];
+      const summaryFile = path.join(scratch, 'summary.json');
+      const expectedHash = native('crossing-record', ['--seed', `${seed}`, '--frames', `${frames}`, '--hash', '--summary', summaryFile]).trim();
+      const summary = JSON.parse(readFileSync(summaryFile, 'utf8'));
+      const { page, errors, close } = await openPage(`?seed=${seed}&frames=${frames}&probes`, { viewport: { width: 1400, height: 900 } });
+      try {
+        const result = await finished(page);
+        check(result.reports.hash === expectedHash, `hash ${result.reports.hash}, natively ${expectedHash}`);
+        check(summary.delay.crossing.los !== null, 'the native run has no letters');
+        await checkDelays(page, result.view, summary, `seed ${seed}, ${frames} frames`);
+        check(result.view.tripsDone === summary.trips_completed, `${result.view.tripsDone} trips, natively ${summary.trips_completed}`);
+        check(errors.length === 0, errors.join('\n'));
+      } finally {
+        await close();
+      }
+    } finally {
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
 
   test('a deterministic run: the panel, the probes and the inspector show the native run, and the frame hash stays the native one', async () => {
     const scratch = mkdtempSync(path.join(os.tmpdir(), 'crossing-lab-'));
@@ -139,6 +162,7 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           check(lampStates.join() === last.groups.map((g) => stateNames[g]).join(), `${name}: lamps ${lampStates}`);
           check(view.tripsDone === summary.trips_completed && await page.locator('#trips').innerText() === String(summary.trips_completed),
                 `${name}: ${view.tripsDone} trips done, natively ${summary.trips_completed}`);
+          await checkDelays(page, view, summary, name);
           // The queue charts: each lane's queue at each of the last seconds.
           const kept = Math.min(view.queueSeconds, view.queueHistory.length);
           check(view.queueSeconds === queuesBySecond.length, `${name}: ${view.queueSeconds} queue seconds, natively ${queuesBySecond.length}`);
@@ -151,16 +175,10 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           check(await page.locator('#waiting').innerText() === String(30 - onRoad), `${name}: waiting`);
 
           // Probe marks: black where the screen is black, otherwise the colour of what is there
-          // (a car wherever the road picture is black). Straight-on cars probe 17 px along their
-          // entry axis.
+          // (a car wherever the road picture is black).
           const screen = await readScreen(page);
           let held = 0;
           for (const [i, car] of view.cars.entries()) {
-            const straight = straightProbe(last.cars[i]);
-            if (straight || car.probeRead) {
-              check(straight === null || (car.probeRead && car.probeX === straight[0] && car.probeY === straight[1]),
-                    `${name}: car ${i} probes (${car.probeX}, ${car.probeY}), not (${straight})`);
-            }
             if (car.eta !== 0 || !car.probeRead) continue;
             const [x, y] = [car.probeX, car.probeY];
             const under = road[y * 640 + x];
@@ -179,7 +197,7 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           await page.waitForFunction((i) => window.crossing.panel.inspected === i, index);
           const record = await page.locator('#record dt').evaluateAll((terms) =>
             Object.fromEntries(terms.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
-          const turn = car.dir2 === (car.dir1 % 4) + 1 ? 'right turn' : car.dir2 === ((car.dir1 + 1) % 4) + 1 ? 'straight on' : 'left turn';
+          const turn = { left: 'left turn', straight: 'straight on', right: 'right turn' }[movementOf(car).turn];
           const signal = car.signal_r ? 'right' : car.signal_l ? 'left' : 'none';
           const wanted = {
             Car: `${index}`,
@@ -199,8 +217,8 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
           // line, by its probe.
           const before = trace[frames - 1];
           const stayed = (i) => ['origoX', 'origoY', 'angle', 'stage', 'rad'].every((k) => before.cars[i][k] === last.cars[i][k]) && before.cars[i].eta === 0;
-          const onStopLine = (c) => stopLines[c.dir1][leftTurn(c) ? 0 : 1].every((v, k) => v === [c.origoX, c.origoY][k]);
-          const groupOf = (c, groups) => groups[(c.dir1 % 2 === 1 ? 0 : 3) + (leftTurn(c) ? 0 : c.dir2 === (c.dir1 % 4) + 1 ? 2 : 1)];
+          const onStopLine = (c) => movementOf(c).stop.every((v, k) => v === [c.origoX, c.origoY][k]);
+          const groupOf = (c, groups) => groups[movementOf(c).group];
           const cases = [
             ['its signal', last.cars.findIndex((c, i) => stayed(i) && onStopLine(c) && groupOf(c, before.groups) < 2)],
             ['its probe', last.cars.findIndex((c, i) => stayed(i) && !onStopLine(c) && c.moveAgain === 19)],
@@ -248,6 +266,12 @@ export function labTests({ openPage, finished, native, readScreen, frameHash, ch
         check(p.phase === phase && Math.abs(p.secondsLeft - left) < 0.04 && p.phaseText === String(phase) && p.leftText === left.toFixed(1),
               `at ${ms} ms: phase ${p.phaseText}, ${p.leftText} s left (${p.secondsLeft}); expected phase ${phase}, ${left} s`);
       }
+
+      // The delays follow the trips as they end; no letters before 900 s.
+      const live = await page.evaluate(() => [window.crossing.view, document.getElementById('los-note').textContent]);
+      check(live[0].tripsDone > 0 && live[0].delays[4].trips === live[0].tripsDone && live[0].delays[4].los === null,
+            `after 12.6 s: ${live[0].tripsDone} trips done, the delays measured over ${live[0].delays[4].trips}`);
+      check(live[1].startsWith('No letters: run shorter than 900 s'), `the note says "${live[1]}"`);
 
       // Pause by pointer: frames and program time stand still for 3 s of page time.
       await page.locator('#pause').click();

@@ -2,8 +2,11 @@
 // which runs in node and reads them instead of keeping tables of its own.
 //   {"lamps": [axis][head][movement][lamp] -> [x, y],
 //    "aspects": {"-1": [red, amber, green], "1": ..., "2": ..., "3": ...},
-//    "phases": [{"groups": [[axis 1 left, straight, right], [axis 2 ...]], "seconds": 10}, ...]}
+//    "phases": [{"groups": [[axis 1 left, straight, right], [axis 2 ...]], "seconds": 10}, ...],
+//    "movements": [{"dir1": 1, "dir2": 3, "turn": "straight", "group": 1, "stop": [x, y],
+//                   "lane": 1}, ...]}   (group: 0 west_to_north ... 5 south_to_east)
 
+#include "model/movements.h"
 #include "model/signals.h"
 
 #include <nlohmann/json.hpp>
@@ -37,7 +40,20 @@ int main() {
         phases.push_back(
             {{"groups", {{g[0], g[1], g[2]}, {g[3], g[4], g[5]}}}, {"seconds", p.seconds}});
     }
-    const nlohmann::json all = {{"lamps", lamps}, {"aspects", aspects}, {"phases", phases}};
+    nlohmann::json movements = nlohmann::json::array();
+    for (const model::Movement& m : model::movements) {
+        const char* turn = m.turn == model::Turn::left       ? "left"
+                           : m.turn == model::Turn::straight ? "straight"
+                                                             : "right";
+        movements.push_back({{"dir1", m.dir1},
+                             {"dir2", m.dir2},
+                             {"turn", turn},
+                             {"group", static_cast<int>(m.group)},
+                             {"stop", {m.stopX, m.stopY}},
+                             {"lane", m.lane}});
+    }
+    const nlohmann::json all = {
+        {"lamps", lamps}, {"aspects", aspects}, {"phases", phases}, {"movements", movements}};
     std::puts(all.dump().c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
