@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -191,6 +193,72 @@ TEST(RasterPolygon, EdgesLieInsideTheFillAndBlackRefillLeavesNothing) {
         EXPECT_TRUE(covers(*fill, *edges));
         fillPolygon(*fill, q, 0);
         EXPECT_TRUE(blank(*fill));
+    }
+}
+
+// The fill written the slow way: each row's crossings (every edge from the row of its upper
+// end to the row above its lower end) in order of x, the pixels between each pair rounded
+// inwards, then the edges as lines.
+void referencePolygon(Screen& s, std::span<const Point> points, std::uint8_t colour) {
+    struct Crossing {
+        long long num, den; // x = num / den, den > 0
+    };
+    const auto floorDiv = [](long long n, long long d) { return n / d - (n % d < 0 ? 1 : 0); };
+    const std::size_t n = points.size();
+    const auto [top, bottom] = std::minmax_element(points.begin(), points.end(),
+                                                   [](Point a, Point b) { return a.y < b.y; });
+    std::vector<Crossing> xs;
+    for (int y = std::max(top->y, 0); y <= std::min(bottom->y, screenHeight - 1); ++y) {
+        xs.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point a = points[i], b = points[(i + 1) % n];
+            const Point lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
+            if (y < lo.y || y >= hi.y) continue;
+            const long long den = hi.y - lo.y;
+            xs.push_back({lo.x * den + (y - lo.y) * static_cast<long long>(hi.x - lo.x), den});
+        }
+        std::sort(xs.begin(), xs.end(),
+                  [](Crossing a, Crossing b) { return a.num * b.den < b.num * a.den; });
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const long long from = -floorDiv(-xs[k].num, xs[k].den);
+            const long long to = floorDiv(xs[k + 1].num, xs[k + 1].den);
+            for (long long x = std::max(from, 0LL); x <= std::min(to, 639LL); ++x)
+                s.at(static_cast<int>(x), y) = colour;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        drawLine(s, points[i], points[(i + 1) % n], Pen{colour, 0xFFFF, Thickness::normal});
+}
+
+// Small polygons on the screen, most of them a car's size: convex, concave and self-crossing,
+// with repeated points, flat edges and points on the screen's edges; seeded.
+TEST(RasterPolygon, SmallPolygonsMatchTheSlowFill) {
+    std::mt19937 rng(16); // seed
+    auto fast = std::make_unique<Screen>(), slow = std::make_unique<Screen>();
+    for (int n = 0; n < 4000; ++n) {
+        const int size = n % 4 == 0 ? 80 : n % 2 == 0 ? 30 : 8; // coincident points at 8
+        std::uniform_int_distribution<int> count(3, 6), offset(0, size);
+        const Point origin{std::uniform_int_distribution<int>(0, screenWidth - 1 - size)(rng),
+                           std::uniform_int_distribution<int>(0, screenHeight - 1 - size)(rng)};
+        std::vector<Point> points(static_cast<std::size_t>(count(rng)));
+        for (Point& p : points)
+            p = {origin.x + offset(rng), origin.y + offset(rng)};
+        if (n % 7 == 0) points[0].x = 0; // on the left edge of the screen
+        fillPolygon(*fast, points, 5);
+        referencePolygon(*slow, points, 5);
+        // Both draw within the rows of the points only; those are compared, then cleared.
+        const auto rows = fast->pixels.begin() + origin.y * screenWidth;
+        const auto end = rows + (size + 1) * screenWidth;
+        const bool same = std::equal(rows, end, slow->pixels.begin() + origin.y * screenWidth);
+        std::fill(rows, end, 0);
+        std::fill(slow->pixels.begin() + origin.y * screenWidth,
+                  slow->pixels.begin() + (origin.y + size + 1) * screenWidth, 0);
+        if (same) continue;
+        std::ostringstream text;
+        for (const Point p : points)
+            text << "(" << p.x << ", " << p.y << ") ";
+        ADD_FAILURE() << "polygon " << text.str();
+        break;
     }
 }
 

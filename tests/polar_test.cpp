@@ -63,6 +63,19 @@ TEST(Polar, AxisDirectionsAreExact) {
     }
 }
 
+// Away from the angles and radii the system passes (those come from a table) calcX and calcY
+// evaluate the product, rounded as the exact products are.
+TEST(Polar, OutsideTheSystemsUsesAsTheExactProduct) {
+    for (const int radius : {-14, 0, 13, 50, 301, 1000, 1 << 20})
+        for (int angle = -1000; angle <= 1000; angle += 15) {
+            EXPECT_EQ(calcX(0, angle, radius), geometry::round(geometry::cosProduct(angle, radius)))
+                << "angle " << angle << " radius " << radius;
+            EXPECT_EQ(calcY(0, angle, radius),
+                      -geometry::round(geometry::sinProduct(angle, radius)))
+                << "angle " << angle << " radius " << radius;
+        }
+}
+
 struct Offsets {
     int heading;
     std::array<int, 8> d; // (dx, dy) for the four directions of the table

@@ -1,5 +1,7 @@
 #include "polar.h"
+#include "polar_domain.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -286,12 +288,52 @@ double exactProduct(double a, Component component, int radius) {
     return extendedProduct(value(x), radius);
 }
 
-int rounded(int angle, int radius, Component component) {
+int evaluated(int angle, int radius, Component component) {
     const double a = angle * degreeFactor;
     if (angle < -quickLimit || angle > quickLimit)
         return geometry::round(exactProduct(a, component, radius));
     const double p = quickValue(angle, a, component) * radius;
     return geometry::round(nearRoundingEdge(p) ? exactProduct(a, component, radius) : p);
+}
+
+// Every use has its place in the table below.
+constexpr bool everyUseIndexed() {
+    const auto uses = geometry::polarUses();
+    for (const geometry::PolarUse& use : uses) {
+        const auto i = geometry::polarUseIndex(use.angle, use.radius);
+        if (!i || uses[*i].angle != use.angle || uses[*i].radius != use.radius) return false;
+    }
+    return true;
+}
+static_assert(everyUseIndexed());
+
+// The rounded products for every (angle, radius) the system passes, evaluated once on first
+// use: a frame then costs a look-up per call.
+struct Rounded {
+    std::int16_t cosine;
+    std::int16_t sine;
+};
+
+const std::array<Rounded, geometry::polarUseCount>& roundedUses() {
+    static const auto table = [] {
+        std::array<Rounded, geometry::polarUseCount> t{};
+        for (const geometry::PolarUse& use : geometry::polarUses()) {
+            Rounded& r = t[*geometry::polarUseIndex(use.angle, use.radius)];
+            r.cosine =
+                static_cast<std::int16_t>(evaluated(use.angle, use.radius, Component::cosine));
+            r.sine = static_cast<std::int16_t>(evaluated(use.angle, use.radius, Component::sine));
+        }
+        return t;
+    }();
+    return table;
+}
+
+int rounded(int angle, int radius, Component component) {
+    if (const auto i = geometry::polarUseIndex(angle, radius)) {
+        const Rounded& r = roundedUses()[*i];
+        return component == Component::cosine ? r.cosine : r.sine;
+    }
+    return evaluated(angle, radius, component);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ double cosProduct(int angle, int radius);
 double sinProduct(int angle, int radius);
 } // namespace geometry
 
+// For every (angle, radius) the system passes (polar_domain.h) both are looked up in a table
+// made on first use from the same evaluation.
+
 // x + round(cos(angle) * radius), with the product carried in extended precision.
 int calcX(int x, int angle, int radius);
 // y - round(sin(angle) * radius): the screen's y axis points down.

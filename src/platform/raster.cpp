@@ -200,9 +200,9 @@ std::size_t crossingEdges(std::span<const Point> points, int top, int bottom,
     return count;
 }
 
-// A car body is convex and a few dozen rows high: no row has more than two crossings, so the
-// edges can be walked one at a time into a table of rows, and each row filled between its
-// two. Draws nothing and returns false where that does not hold.
+// A convex polygon a few dozen rows high (a car body partly off the screen): no row has more
+// than two crossings, so the edges can be walked one at a time into a table of rows, and each
+// row filled between its two. Draws nothing and returns false where that does not hold.
 bool fillTwoCrossingRows(Screen& screen, std::span<const Edge> edges, int top, int bottom,
                          std::uint8_t colour) {
     constexpr int maxRows = 64;
@@ -256,10 +256,122 @@ void fillScanLines(Screen& screen, std::span<const Point> points, std::uint8_t c
     }
 }
 
+// The leftmost and rightmost pixel set in each row of a polygon, from its top row on.
+class RowExtents {
+public:
+    static constexpr int maxRows = 64;
+    RowExtents(int top, int rows) : top_(top), rows_(rows) {
+        left_.fill(screenWidth);
+        right_.fill(-1);
+    }
+    void add(int y, int from, int to) { // from <= to
+        const auto i = static_cast<std::size_t>(y - top_);
+        left_[i] = static_cast<std::int16_t>(std::min<int>(left_[i], from));
+        right_[i] = static_cast<std::int16_t>(std::max<int>(right_[i], to));
+    }
+    void fill(Screen& screen, std::uint8_t colour) const {
+        for (int i = 0; i < rows_; ++i) {
+            const int from = left_[static_cast<std::size_t>(i)];
+            const int to = right_[static_cast<std::size_t>(i)];
+            if (from > to) continue;
+            fillSpan(screen.row(top_ + i).subspan(static_cast<std::size_t>(from),
+                                                  static_cast<std::size_t>(to - from + 1)),
+                     colour);
+        }
+    }
+
+private:
+    int top_;
+    int rows_;
+    std::array<std::int16_t, maxRows> left_;
+    std::array<std::int16_t, maxRows> right_;
+};
+
+// The pixels drawLine sets from a to b, both on the screen, row by row: the same offsets
+// floor((2 i minorSteps + steps) / (2 steps)) at each step i.
+void addOutline(Point a, Point b, RowExtents& rows) {
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const int xSign = dx < 0 ? -1 : 1, ySign = dy < 0 ? -1 : 1;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    if (adx < ady) { // one pixel a row
+        const int den = 2 * ady;
+        int rem = ady, x = a.x;
+        for (int j = 0, y = a.y; j <= ady; ++j, y += ySign) {
+            rows.add(y, x, x);
+            rem += 2 * adx;
+            const bool carry = rem >= den;
+            rem = carry ? rem - den : rem;
+            x = carry ? x + xSign : x;
+        }
+        return;
+    }
+    if (ady == 0) {
+        rows.add(a.y, std::min(a.x, b.x), std::max(a.x, b.x));
+        return;
+    }
+    // A run a row. Row j >= 1 starts at step ceil((2j - 1) steps / (2 minorSteps)), carried as
+    // that quotient and its excess over the exact value in units of 1 / den.
+    const int steps = adx, den = 2 * ady;
+    const int quotStep = steps / ady, remStep = 2 * (steps % ady);
+    int first = 0;                      // of this row
+    int next = (steps + den - 1) / den; // of the row after
+    int excess = next * den - steps;    // 0 <= excess < den
+    for (int j = 0, y = a.y; j <= ady; ++j, y += ySign) {
+        const int last = std::min(next - 1, steps);
+        if (xSign > 0)
+            rows.add(y, a.x + first, a.x + last);
+        else
+            rows.add(y, a.x - last, a.x - first);
+        first = next;
+        const bool carry = remStep > excess;
+        next += quotStep + (carry ? 1 : 0);
+        excess += (carry ? den : 0) - remStep;
+    }
+}
+
+// Does the boundary go down once and up once (or stay on one row)? Then every row between
+// the top and the bottom is crossed twice.
+bool monotoneInY(std::span<const Point> points) {
+    int first = 0, last = 0, turns = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int dy = points[(i + 1) % points.size()].y - points[i].y;
+        if (dy == 0) continue;
+        const int direction = dy < 0 ? -1 : 1;
+        if (first == 0)
+            first = direction;
+        else if (direction != last)
+            ++turns;
+        last = direction;
+    }
+    if (last != first) ++turns; // around the corner from the last edge to the first
+    return turns <= 2;
+}
+
+// A polygon on the screen whose boundary goes down once and up once, a few dozen rows high (a
+// car body): filled and outlined as one span a row. The fill of a row runs between its two
+// crossings rounded inwards, and each edge's pixels in a row include one within half a pixel of
+// where the edge meets the row (or of its end point, a vertex on the boundary): so fill and
+// edges together leave no gap from the row's leftmost edge pixel to its rightmost, and those
+// two are all a row needs. Draws nothing and returns false where that does not apply.
+bool fillMonotoneOnScreen(Screen& screen, std::span<const Point> points, std::uint8_t colour) {
+    int top = screenHeight, bottom = -1;
+    for (const Point p : points) {
+        if (!Screen::contains(p.x, p.y)) return false;
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (bottom - top >= RowExtents::maxRows || !monotoneInY(points)) return false;
+    RowExtents rows(top, bottom - top + 1);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        addOutline(points[i], points[(i + 1) % points.size()], rows);
+    rows.fill(screen, colour);
+    return true;
+}
+
 } // namespace
 
 void fillPolygon(Screen& screen, std::span<const Point> points, std::uint8_t colour) {
-    if (points.empty()) return;
+    if (points.empty() || fillMonotoneOnScreen(screen, points, colour)) return;
     // Car bodies have four corners: keep small polygons off the heap.
     constexpr std::size_t inlineEdges = 32;
     if (points.size() <= inlineEdges) {

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RatioReporter reporter(
         {
-            {"BM_BusyFrame", "BM_ClearScreen", "whole-screen clears per busy frame", 5.0},
+            {"BM_BusyFrame", "BM_ClearScreen", "whole-screen clears per busy frame", 3.0},
             {"BM_ReferenceCalcX", "BM_CalcX", "calcX: long double time over ours", 0.0},
             {"BM_ReferenceCalcY", "BM_CalcY", "calcY: long double time over ours", 0.0},
         },
