@@ -209,4 +209,71 @@ TEST_F(Graphics, OnlyFillpolyChargesTime) {
     EXPECT_EQ(clock().elapsed().count(), 1000) << "0.25 ms a polygon";
 }
 
+// Every pixel an operation changes lies in the area it marks as drawn (where a recorder looks
+// for changes), at the screen's edges and far beyond them too.
+TEST_F(Graphics, EveryOperationMarksWhereItDraws) {
+    struct Case {
+        const char* name;
+        void (*draw)();
+    };
+    constexpr int far = 1 << 30;
+    const std::array<Case, 10> cases{{
+        {"thin line", [] { line(70, 10, 200, 90); }},
+        {"thick line across a block edge",
+         [] {
+             setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+             line(63, 8, 63, 15);
+         }},
+        {"thick line far beyond the screen",
+         [] {
+             setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+             line(-far, 479, far, 479);
+         }},
+        {"polygon outlined thick in another colour",
+         [] {
+             setlinestyle(DASHED_LINE, 0, THICK_WIDTH);
+             const std::array<std::int16_t, 8> quad{300, 200, 340, 207, 330, 240, 290, 230};
+             fillpoly(4, quad);
+         }},
+        {"polygon partly off the screen",
+         [] {
+             const std::array<std::int16_t, 6> triangle{-30, -20, 100, 40, 20, 500};
+             fillpoly(3, triangle);
+         }},
+        {"turn-signal dot", [] { fillellipse(128, 64, 1, 1); }},
+        {"ellipse over the corner", [] { fillellipse(639, 479, 30, -20); }},
+        {"flat ellipse (a line)", [] { fillellipse(400, 100, 0, 9); }},
+        {"bar, corners in either order",
+         [] {
+             setfillstyle(SOLID_FILL, GREEN);
+             bar(600, 470, 500, 400);
+         }},
+        {"pixel", [] { putpixel(639, 0, WHITE); }},
+    }};
+    for (const Case& c : cases) {
+        setfillstyle(SOLID_FILL, BROWN);
+        bar(0, 0, 639, 479); // a colour no case draws in
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(YELLOW);
+        setfillstyle(SOLID_FILL, LIGHTBLUE);
+        const auto before = screen().pixels;
+        platform::drawnArea().clear();
+        c.draw();
+        const platform::DrawnArea& area = platform::drawnArea();
+        long changed = 0, outside = 0;
+        for (int y = 0; y < platform::screenHeight; ++y)
+            for (int x = 0; x < platform::screenWidth; ++x) {
+                const auto i = static_cast<std::size_t>(y * platform::screenWidth + x);
+                if (screen().pixels[i] == before[i]) continue;
+                ++changed;
+                const int block = x / platform::DrawnArea::blockWidth;
+                if ((area.band(y / platform::DrawnArea::blockHeight) >> block) & 1) continue;
+                if (outside++ == 0)
+                    ADD_FAILURE() << c.name << ": (" << x << ", " << y
+                                  << ") changed outside the drawn area";
+            }
+        EXPECT_GT(changed, 0) << c.name << " drew nothing to check";
+    }
+}
+
 } // namespace

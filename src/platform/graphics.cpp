@@ -4,7 +4,10 @@
 #include "platform_internal.h"
 #include "raster.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +29,7 @@ struct GraphicsState {
     Pen pen{};
     int fillPattern = SOLID_FILL;
     std::uint8_t fillColour = WHITE;
+    platform::DrawnArea* drawn = nullptr; // the platform's, while open
 };
 
 // The one graphics session of the process: open or closed, the last result, the drawing
@@ -48,6 +52,14 @@ Pen outlinePen() {
     pen.colour = graphics.colour;
     return pen;
 }
+
+// Everything an operation draws lies in the rectangle of its points, widened by `margin`.
+void markDrawn(long long x1, long long y1, long long x2, long long y2, int margin = 0) {
+    graphics.drawn->add(std::min(x1, x2) - margin, std::min(y1, y2) - margin,
+                        std::max(x1, x2) + margin, std::max(y1, y2) + margin);
+}
+
+int lineMargin(const Pen& pen) { return pen.thickness == Thickness::thick ? 1 : 0; }
 
 } // namespace
 
@@ -75,9 +87,11 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     }
     graphics = GraphicsState{};
     graphics.open = true;
+    graphics.drawn = &platform::drawnArea();
     if (graphdriver != nullptr) *graphdriver = VGA;
     if (graphmode != nullptr) *graphmode = VGAHI;
     platform::screen().clear();
+    graphics.drawn->addAll();
 }
 
 int graphresult() {
@@ -134,7 +148,9 @@ void setlinestyle(int linestyle, unsigned upattern, int thickness) {
 void line(int x1, int y1, int x2, int y2) {
     ++platform::detail::mutableCallCounts().line;
     if (!drawable()) return;
-    platform::raster::drawLine(platform::screen(), {x1, y1}, {x2, y2}, outlinePen());
+    const Pen pen = outlinePen();
+    markDrawn(x1, y1, x2, y2, lineMargin(pen));
+    platform::raster::drawLine(platform::screen(), {x1, y1}, {x2, y2}, pen);
 }
 
 void setfillstyle(int pattern, int color) {
@@ -159,13 +175,21 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
         graphics.result = grNoScanMem;
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point p{polypoints[2 * i], polypoints[2 * i + 1]};
+        points[i] = p;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
     const std::span<const Point> polygon(points.data(), count);
+    const Pen pen = outlinePen();
+    markDrawn(left, top, right, bottom, lineMargin(pen));
     auto& screen = platform::screen();
     const std::uint8_t fill = effectiveFill();
     platform::raster::fillPolygon(screen, polygon, fill);
-    const Pen pen = outlinePen();
     // The fill has just drawn these very edges in a thin solid line of its colour (a car's
     // outline and body share it): drawing them again would change no pixel.
     if (pen.colour == fill && pen.pattern == 0xFFFF && pen.thickness == Thickness::normal) return;
@@ -176,6 +200,8 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
 void fillellipse(int x, int y, int xradius, int yradius) {
     ++platform::detail::mutableCallCounts().fillellipse;
     if (!drawable()) return;
+    const long long rx = std::llabs(xradius), ry = std::llabs(yradius);
+    markDrawn(x - rx, y - ry, x + rx, y + ry);
     platform::raster::fillEllipse(platform::screen(), {x, y}, xradius, yradius, effectiveFill(),
                                   graphics.colour);
 }
@@ -183,6 +209,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
 void bar(int left, int top, int right, int bottom) {
     ++platform::detail::mutableCallCounts().bar;
     if (!drawable()) return;
+    markDrawn(left, top, right, bottom);
     platform::raster::fillRect(platform::screen(), {left, top}, {right, bottom}, effectiveFill());
 }
 
@@ -193,5 +220,6 @@ unsigned getpixel(int x, int y) {
 
 void putpixel(int x, int y, int color) {
     if (!drawable() || !platform::Screen::contains(x, y)) return;
+    markDrawn(x, y, x, y);
     platform::screen().at(x, y) = paletteIndex(color);
 }

@@ -13,6 +13,7 @@ struct Context {
         std::make_unique<HeadlessDisplay>(HeadlessDisplay::Hardware::missing);
     std::unique_ptr<Clock> clock = std::make_unique<RealClock>();
     Screen screen;
+    DrawnArea drawn;
     Lcg random;
     std::function<void()> observer;
     CallCounts counts;
@@ -31,12 +32,14 @@ void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock) {
     c.display = std::move(display);
     c.clock = std::move(clock);
     c.screen.clear();
+    c.drawn.addAll();
     c.random = Lcg{};
     c.observer = nullptr;
     c.counts = CallCounts{};
 }
 
 Screen& screen() { return context().screen; }
+DrawnArea& drawnArea() { return context().drawn; }
 Display& display() { return *context().display; }
 Clock& clock() { return *context().clock; }
 Lcg& randomSource() { return context().random; }

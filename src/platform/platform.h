@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "display.h"
+#include "drawn_area.h"
 #include "random.h"
 #include "screen.h"
 
@@ -17,6 +18,8 @@ namespace platform {
 void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock);
 
 Screen& screen();
+// Where the graphics operations have drawn on the screen since its reader last cleared it.
+DrawnArea& drawnArea();
 Display& display();
 Clock& clock();
 Lcg& randomSource();

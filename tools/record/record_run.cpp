@@ -129,8 +129,12 @@ void record(const RecordOptions& options, Progress progress) {
             if (trace) trace->write(sample);
             if (traffic) traffic->observe(sample);
         }
-        if (gif && frame % options.gifEvery == 0)
-            writing(*gifOut, [&] { gif->addFrame(platform::screen(), now); });
+        if (gif && frame % options.gifEvery == 0) {
+            // Only where the frames since the last GIF frame drew can this one differ from it.
+            writing(*gifOut,
+                    [&] { gif->addFrame(platform::screen(), now, platform::drawnArea()); });
+            platform::drawnArea().clear();
+        }
         if (video) writing(*videoOut, [&] { video->frameBoundary(platform::screen(), now); });
         if (frame == options.frames) *finalScreen = platform::screen();
         if (bar) bar->update(frame);

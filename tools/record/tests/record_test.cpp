@@ -6,6 +6,7 @@
 #include "record/png_writer.h"
 #include "record/trace_writer.h"
 
+#include "platform/drawn_area.h"
 #include "platform/screen_hash.h"
 #include "record/tests/record_fixture.h"
 #include "support/decoders.h"
@@ -776,16 +777,31 @@ TEST_F(RecordTest, GifWriterReproducesEveryFrameAndTheClock) {
     frames[4].at(100, 50) = 0;
     const std::vector<long> micros = {0, 11'250, 22'000, 36'000, 39'000};
 
-    {
+    // Told where each frame may differ from the one before (where it does, and a block more),
+    // the writer looks only there and writes the same bytes.
+    enum class Compare { everywhere, drawnArea };
+    const auto write = [&](const char* name, Compare compare) {
         recording::Outputs outputs;
-        recording::Output& out = outputs.add("--gif", file("t.gif").string());
+        recording::Output& out = outputs.add("--gif", file(name).string());
         outputs.open();
         recording::GifWriter gif(out);
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            gif.addFrame(frames[i], platform::Micros(micros[i]));
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (compare == Compare::everywhere) {
+                gif.addFrame(frames[i], platform::Micros(micros[i]));
+                continue;
+            }
+            platform::DrawnArea area;
+            area.add(600, 0, 600, 0);
+            for (int y = 0; i > 0 && y < platform::screenHeight; ++y)
+                for (int x = 0; x < platform::screenWidth; ++x)
+                    if (frames[i].at(x, y) != frames[i - 1].at(x, y)) area.add(x, y, x, y);
+            gif.addFrame(frames[i], platform::Micros(micros[i]), area);
+        }
         gif.finish(platform::Micros(60'000));
         outputs.commit();
-    }
+        return readText(file(name));
+    };
+    EXPECT_TRUE(write("t.gif", Compare::everywhere) == write("area.gif", Compare::drawnArea));
     const auto decoded = decodeGif(file("t.gif"), Frames::all);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->frames.size(), frames.size());
