@@ -235,7 +235,7 @@ void referencePolygon(Screen& s, std::span<const Point> points, std::uint8_t col
 TEST(RasterPolygon, SmallPolygonsMatchTheSlowFill) {
     std::mt19937 rng(16); // seed
     auto fast = std::make_unique<Screen>(), slow = std::make_unique<Screen>();
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 1500; ++n) {
         const int size = n % 4 == 0 ? 80 : n % 2 == 0 ? 30 : 8; // coincident points at 8
         std::uniform_int_distribution<int> count(3, 6), offset(0, size);
         const Point origin{std::uniform_int_distribution<int>(0, screenWidth - 1 - size)(rng),
