@@ -86,10 +86,11 @@ struct RunInfo {
 };
 
 // The summary as JSON text (two-space indent, keys in a fixed order, ends with a newline):
-// seed, frames, simulated_seconds, cars_entered, trips_completed, movements ("1-2" ...: trips,
-// mean_frames, max_frames, mean_s, max_s), lane_max, phase_changes, vehicles_per_hour (west,
-// south, east, north: completed trips of the cars from that side per simulated hour), then the
-// measures of summarize(): delay, queues, signal_plan, saturation, theory; frame_hash last.
+// seed, frames, simulated_seconds, cars_entered, trips_completed, movements ("west-south" ...:
+// trips, mean_frames, max_frames, mean_s, max_s), lane_max, phase_changes, vehicles_per_hour
+// (west, south, east, north: completed trips of the cars from that side per simulated hour),
+// then the measures of summarize(): delay, queues, signal_plan, saturation, theory; frame_hash
+// last.
 std::string summaryJson(const RunInfo& run, const Analysis& analysis);
 
 } // namespace analysis

@@ -121,7 +121,7 @@ Json theoryBlock(const Summary& s) {
     return {{"cycle_s", orNull(s.signalPlan.cycleMeanSeconds)}, {"movements", byMovement}};
 }
 
-// Trip lengths by entry and exit side, as "1-2".
+// Trip lengths by movement, named as everywhere in the summary ("west-south").
 Json movementsBySides(const Analysis& a) {
     struct Lengths {
         long trips = 0;
@@ -145,7 +145,7 @@ Json movementsBySides(const Analysis& a) {
             const Lengths& l = by[static_cast<std::size_t>(m->index)];
             const double n = static_cast<double>(l.trips);
             const bool any = l.trips > 0;
-            out[std::to_string(from) + "-" + std::to_string(to)] = {
+            out[std::string(m->name)] = {
                 {"trips", l.trips},
                 {"mean_frames", any ? Json(static_cast<double>(l.frames) / n) : Json(nullptr)},
                 {"max_frames", any ? Json(l.maxFrames) : Json(nullptr)},

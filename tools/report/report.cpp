@@ -100,7 +100,7 @@ std::string tripsSection(const Json& summary) {
     if (!summary.contains("movements")) return {};
     std::string html = "<h2 id=\"trips\">Trips by movement</h2>\n";
     html += paragraph("A trip runs from the frame in which a car enters the road to the frame in "
-                      "which it leaves the screen; sides are 1 west, 2 south, 3 east, 4 north.");
+                      "which it leaves the screen.");
     std::vector<Row> rows;
     for (const auto& [key, value] : summary["movements"].items())
         rows.push_back({key, "/movements/" + key});
@@ -111,7 +111,7 @@ std::string tripsSection(const Json& summary) {
         columns.push_back({"mean_s", "mean (s)", 1, ""});
         columns.push_back({"max_s", "longest (s)", 1, ""});
     }
-    html += valueTable(summary, "Completed trips", "entry-exit", rows, columns);
+    html += valueTable(summary, "Completed trips", "movement", rows, columns);
     return html;
 }
 
