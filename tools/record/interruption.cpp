@@ -62,7 +62,9 @@ void onEndingSignal(int signal) {
     errno = savedErrno;
 }
 
-void install() {
+} // namespace
+
+void installHandlers() {
     if (installed) return;
     installed = true;
     struct sigaction action {};
@@ -79,10 +81,8 @@ void install() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-} // namespace
-
 int track(int dirFd, const char* name, Entry entry) {
-    install();
+    installHandlers();
     const std::size_t length = std::strlen(name);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         Slot& s = slots[i];
@@ -108,7 +108,7 @@ void untrack(int slot) noexcept {
 }
 
 void setLineToClear(int fd) noexcept {
-    if (fd >= 0) install();
+    if (fd >= 0) installHandlers();
     lineFd.store(fd);
 }
 

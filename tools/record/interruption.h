@@ -8,8 +8,11 @@ namespace recording {
 // outputs not yet in place are removed and a progress line is cleared; then the signal ends
 // the process as it would have (the shell sees status 128 + the signal). A signal that was
 // ignored when the process started (nohup, a background job) stays ignored. SIGPIPE is
-// ignored from the first temporary on, so a closed pipe is a write error like any other.
+// ignored from then on, so a closed pipe is a write error like any other.
 namespace interruption {
+
+// Installs the handlers (once); track() and setLineToClear() do so themselves.
+void installHandlers();
 
 // Tracks a temporary in the directory `dirFd` (which stays open while tracked); installs the
 // handlers on first use. A directory is removed with AT_REMOVEDIR: track its files after it,

@@ -527,6 +527,7 @@ Output& Outputs::addFile(FolderOutput& folder, std::string option, const std::st
 }
 
 void Outputs::open() {
+    interruption::installHandlers(); // also for a run that writes only to streams
     for (const auto& folder : folders_)
         folder->open();
     for (const auto& output : outputs_)

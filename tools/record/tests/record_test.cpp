@@ -637,6 +637,28 @@ TEST_F(RecordTest, RefusedWritesToDevicesAndStandardOutputExitOne) {
         EXPECT_EQ(r.status, 1) << c.redirect;
         EXPECT_EQ(r.err, c.error);
     }
+
+    // A pipe whose reader has gone: a write error like the others, not death by SIGPIPE.
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    ::close(pipe[0]);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int err = ::open(file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::signal(SIGPIPE, SIG_DFL);
+        ::execl(CROSSING_RECORD_PROGRAM, CROSSING_RECORD_PROGRAM, "--frames", "5", "--hash",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(readText(file("err")),
+              "crossing-record: cannot write standard output: Broken pipe\n");
 }
 
 // The first write that fails ends the run with its reason: here the file size limit stands in
