@@ -6,14 +6,18 @@
 #include "record_run.h"
 
 #include "command_line/command_line.h"
+#include "plots/figure.h"
 #include "video/encoder.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,43 @@ template <typename Known> CLI::Validator fileNameWith(const char* extensions, Kn
             if (text.empty()) return "empty file name";
             if (!known(std::filesystem::path(text)))
                 return "'" + text + "' does not end in " + extensions;
+            return {};
+        },
+        "");
+}
+
+constexpr std::array<std::string_view, 4> approachNames = {"west", "south", "east", "north"};
+
+// --time-space APPROACH:FILE, or all:PREFIX for the four approaches (PREFIX-west.png ...;
+// a PREFIX that ends in .png or .svg keeps that extension after the approach's name).
+std::vector<std::pair<int, std::string>> timeSpaceOutputs(const std::string& spec) {
+    const std::size_t colon = spec.find(':');
+    const std::string approach = spec.substr(0, colon);
+    const std::string file = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    std::vector<std::pair<int, std::string>> out;
+    if (file.empty()) return out;
+    for (std::size_t i = 0; i < approachNames.size(); ++i)
+        if (approach == approachNames[i]) out.emplace_back(static_cast<int>(i) + 1, file);
+    if (approach == "all") {
+        const std::filesystem::path prefix = file;
+        const bool typed = plots::formatOf(prefix).has_value();
+        const std::string stem = typed ? file.substr(0, file.size() - 4) : file;
+        for (std::size_t i = 0; i < approachNames.size(); ++i)
+            out.emplace_back(static_cast<int>(i) + 1,
+                             stem + "-" + std::string(approachNames[i]) +
+                                 (typed ? file.substr(file.size() - 4) : ".png"));
+    }
+    return out;
+}
+
+CLI::Validator timeSpaceSpec() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto outputs = timeSpaceOutputs(text);
+            if (outputs.empty())
+                return "'" + text + "' is not APPROACH:FILE (west, south, east, north or all)";
+            for (const auto& [approach, file] : outputs)
+                if (!plots::formatOf(file)) return "'" + file + "' does not end in .png or .svg";
             return {};
         },
         "");
@@ -68,6 +109,8 @@ int main(int argc, char** argv) {
     std::string gifEvery = std::to_string(options.gifEvery);
     std::string videoScale = std::to_string(options.videoScale);
     std::string png, gif, trace, summary, trips, signals, queues, video, report;
+    std::string signalPlan, signalPlanSpan = "cycle", queuePlot, arrivals;
+    std::vector<std::string> timeSpace;
     app.add_option("--seed", seed,
                    "Start of the virtual clock in seconds; the program seeds its random source "
                    "from that reading")
@@ -105,6 +148,33 @@ int main(int argc, char** argv) {
     app.add_option("--queues", queues, "CSV of every lane's queue at each whole second")
         ->type_name("FILE")
         ->check(fileName());
+    CLI::Option* planOption =
+        app.add_option("--signal-plan", signalPlan,
+                       "Picture of the signal plan: a row per signal group, time across")
+            ->type_name("FILE")
+            ->check(fileNameWith(".png or .svg", plots::formatOf));
+    app.add_option("--signal-plan-span", signalPlanSpan,
+                   "What the signal plan shows: one cycle (the first complete one) or the whole "
+                   "run")
+        ->type_name("cycle|run")
+        ->check(CLI::IsMember({"cycle", "run"}))
+        ->default_str(signalPlanSpan)
+        ->needs(planOption);
+    app.add_option("--time-space", timeSpace,
+                   "Time-space diagram of an approach (west, south, east, north): every car's "
+                   "distance to its stop line over time; repeatable, or all:PREFIX for "
+                   "PREFIX-west.png and the others")
+        ->type_name("APPROACH:FILE")
+        ->allow_extra_args(false)
+        ->check(timeSpaceSpec());
+    app.add_option("--queue-plot", queuePlot,
+                   "Picture of the queued cars per lane over time, the signal plan underneath")
+        ->type_name("FILE")
+        ->check(fileNameWith(".png or .svg", plots::formatOf));
+    app.add_option("--arrivals", arrivals,
+                   "Picture of cumulative arrivals and departures at each lane's stop line")
+        ->type_name("FILE")
+        ->check(fileNameWith(".png or .svg", plots::formatOf));
     app.add_option("--report", report,
                    "HTML report in a folder: index.html, the summary, the final screen and the "
                    "pictures; other outputs named inside the folder are shown on its page")
@@ -141,6 +211,13 @@ int main(int argc, char** argv) {
     if (!queues.empty()) options.queues = queues;
     if (!video.empty()) options.video = video;
     if (!report.empty()) options.report = report;
+    if (!signalPlan.empty()) options.signalPlan = signalPlan;
+    options.signalPlanWholeRun = signalPlanSpan == "run";
+    for (const std::string& spec : timeSpace)
+        for (auto& output : timeSpaceOutputs(spec))
+            options.timeSpace.push_back(std::move(output));
+    if (!queuePlot.empty()) options.queuePlot = queuePlot;
+    if (!arrivals.empty()) options.arrivals = arrivals;
     options.commandLine = commandLine(argc, argv);
 
     try {

@@ -6,6 +6,14 @@
 #include "progress_bar.h"
 #include "trace_writer.h"
 
+#include "pictures/arrivals_chart.h"
+#include "pictures/legend_texts.h"
+#include "pictures/queue_chart.h"
+#include "pictures/run_record.h"
+#include "pictures/signal_plan_chart.h"
+#include "pictures/time_space_chart.h"
+#include "plots/figure.h"
+#include "plots/page.h"
 #include "report/report.h"
 #include "video/recorder.h"
 
@@ -22,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -70,6 +79,84 @@ template <typename Write> void writing(const Output& out, Write write) {
     }
 }
 
+constexpr int pictureWidth = 1200;
+constexpr int pictureHeight = 700;
+
+using Drawing = std::function<void(const plots::Figure&)>;
+
+// A picture to draw after the run.
+struct Picture {
+    Output* out = nullptr;
+    plots::Format format = plots::Format::png;
+    Drawing draw;
+};
+
+void drawInto(const Picture& picture) {
+    writing(*picture.out, [&] {
+        plots::Figure figure(picture.format, pictureWidth, pictureHeight);
+        picture.draw(figure);
+        figure.write([&](const unsigned char* data, std::size_t size) {
+            return picture.out->put(data, size);
+        });
+    });
+}
+
+// The report's pictures: file, title, and how to read it.
+struct ReportPicture {
+    report::Picture::Topic topic;
+    std::string file;
+    std::string title;
+    std::string explanation;
+    Drawing draw;
+};
+
+std::vector<ReportPicture> reportPictures(const pictures::RunRecord& run,
+                                          const plots::RunCaption& caption) {
+    std::vector<ReportPicture> out;
+    using Topic = report::Picture::Topic;
+    out.push_back({Topic::signalPlan, "signal-plan.png", "Signal plan: one cycle",
+                   "Each row is a signal group, named by the movements it lets go; time runs "
+                   "across one cycle (the first complete one). The colours are the lamps': red, "
+                   "red and amber, green, amber. The numbers along the top are the phases: a new "
+                   "phase begins whenever any group changes.",
+                   [&](const plots::Figure& f) {
+                       pictures::drawSignalPlan(f, run, pictures::PlanSpan::cycle, caption);
+                   }});
+    out.push_back({Topic::signalPlan, "signal-plan-run.png", "Signal plan: the whole run",
+                   "The same rows over the whole run, with the start of each cycle marked.",
+                   [&](const plots::Figure& f) {
+                       pictures::drawSignalPlan(f, run, pictures::PlanSpan::run, caption);
+                   }});
+    for (int approach = 1; approach <= 4; ++approach) {
+        const std::string name(pictures::approachTitle(approach));
+        out.push_back(
+            {Topic::timeSpace, "time-space-" + name + ".png",
+             "Time–space diagram: the " + name + " approach",
+             "Each line is one car coming in from the " + name +
+                 ", in the colour it has on the screen: its distance to the stop line (up) "
+                 "against time (across). A flat stretch is a car standing, a slope a car "
+                 "driving, one pixel a frame; past the stop line the distance counts the path "
+                 "driven. The band just past the stop line shows the signal the lane obeys. A "
+                 "queue shows as flat lines stacked 29 pixels apart while the signal is red.",
+             [&run, &caption, approach](const plots::Figure& f) {
+                 pictures::drawTimeSpace(f, run, approach, caption);
+             }});
+    }
+    out.push_back({Topic::queues, "queues.png", "Queues over time",
+                   "The cars standing in each lane on its approach, at every moment of the run, "
+                   "with the signal plan underneath on the same time axis: queues grow while a "
+                   "lane's signal is red and drain when it turns green.",
+                   [&](const plots::Figure& f) { pictures::drawQueues(f, run, caption); }});
+    out.push_back({Topic::delay, "arrivals.png", "Arrivals and departures at the stop lines",
+                   "For each lane, the number of cars that would have reached the stop line had "
+                   "they never stood (arrivals), and the number that have left it (departures), "
+                   "over time. The horizontal distance between the curves is a car's delay up to "
+                   "the stop line, the vertical distance the cars held back; the shaded area is "
+                   "the lane's summed delay in car-seconds.",
+                   [&](const plots::Figure& f) { pictures::drawArrivals(f, run, caption); }});
+    return out;
+}
+
 } // namespace
 
 void record(const RecordOptions& options, Progress progress) {
@@ -85,6 +172,37 @@ void record(const RecordOptions& options, Progress progress) {
     Output* signalsOut = addIf(outputs, report, "--signals", options.signals);
     Output* queuesOut = addIf(outputs, report, "--queues", options.queues);
     Output* videoOut = addIf(outputs, report, "--video", options.video);
+    // Pictures are drawn after the run from its record; the caption's time is known then.
+    std::optional<pictures::RunRecord> runRecord;
+    plots::RunCaption caption{options.seed, options.frames, 0};
+    std::vector<Picture> pictureOuts;
+    const auto addPicture = [&](const char* option, const std::optional<std::string>& name,
+                                Drawing draw) {
+        if (Output* out = addIf(outputs, report, option, name))
+            pictureOuts.push_back({out, *plots::formatOf(*name), std::move(draw)});
+    };
+    if (options.signalPlan || !options.timeSpace.empty() || options.queuePlot || options.arrivals ||
+        report)
+        runRecord.emplace();
+    addPicture("--signal-plan", options.signalPlan, [&](const plots::Figure& f) {
+        pictures::drawSignalPlan(f, *runRecord,
+                                 options.signalPlanWholeRun ? pictures::PlanSpan::run
+                                                            : pictures::PlanSpan::cycle,
+                                 caption);
+    });
+    for (const auto& [approach, name] : options.timeSpace)
+        addPicture("--time-space", name, [&, a = approach](const plots::Figure& f) {
+            pictures::drawTimeSpace(f, *runRecord, a, caption);
+        });
+    addPicture("--queue-plot", options.queuePlot,
+               [&](const plots::Figure& f) { pictures::drawQueues(f, *runRecord, caption); });
+    addPicture("--arrivals", options.arrivals,
+               [&](const plots::Figure& f) { pictures::drawArrivals(f, *runRecord, caption); });
+    std::vector<ReportPicture> reportPictureList;
+    if (report) reportPictureList = reportPictures(*runRecord, caption);
+    for (ReportPicture& p : reportPictureList)
+        pictureOuts.push_back(
+            {&outputs.addFile(*report, "--report", p.file), plots::Format::png, p.draw});
     Output* reportPage = report ? &outputs.addFile(*report, "--report", "index.html") : nullptr;
     Output* reportSummary =
         report ? &outputs.addFile(*report, "--report", "summary.json") : nullptr;
@@ -109,7 +227,8 @@ void record(const RecordOptions& options, Progress progress) {
     };
     std::optional<analysis::Analysis> traffic;
     std::optional<analysis::CsvOutput> csv;
-    if (summaryOut || report || tripsOut || signalsOut || queuesOut) traffic.emplace();
+    if (summaryOut || runRecord || tripsOut || signalsOut || queuesOut) traffic.emplace();
+    if (runRecord) traffic->addListener(*runRecord);
     if (tripsOut || signalsOut || queuesOut) {
         csv.emplace(linesTo(tripsOut), linesTo(signalsOut), linesTo(queuesOut));
         traffic->addListener(*csv);
@@ -144,6 +263,7 @@ void record(const RecordOptions& options, Progress progress) {
     platform::setFrameObserver(nullptr);
     if (bar) bar->finish();
     if (traffic) traffic->finish();
+    if (runRecord) runRecord->finish(*traffic);
 
     const platform::Micros end = rig.clock.elapsed();
     const std::uint64_t hash = platform::frameHash(*finalScreen);
@@ -163,9 +283,15 @@ void record(const RecordOptions& options, Progress progress) {
             contents.finalFrame = "final.png";
             contents.gif = inReport(report, options.gif);
             contents.video = inReport(report, options.video);
+            for (const ReportPicture& p : reportPictureList)
+                contents.pictures.push_back(
+                    {p.topic, p.file, p.title, p.explanation, pictureWidth, pictureHeight});
             reportPage->write(report::indexHtml(contents));
         }
     }
+    caption.simulatedSeconds = pictures::seconds(end);
+    for (const Picture& picture : pictureOuts)
+        drawInto(picture);
     if (hashOut) hashOut->write(platform::frameHashText(hash) + "\n");
     outputs.commit();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What one recording run makes. Outputs are named as the user gave them: a path, or "-" for
 // standard output.
@@ -20,8 +22,14 @@ struct RecordOptions {
     std::optional<std::string> video; // .mp4 or .webm
     int videoScale = 2;
     std::optional<std::string> report; // a folder
-    std::string commandLine;           // for the report
-    bool printHash = false;            // onto standard output
+    // Pictures, each .png or .svg.
+    std::optional<std::string> signalPlan;
+    bool signalPlanWholeRun = false;                    // else one cycle
+    std::vector<std::pair<int, std::string>> timeSpace; // approach 1 to 4, file
+    std::optional<std::string> queuePlot;
+    std::optional<std::string> arrivals;
+    std::string commandLine; // for the report
+    bool printHash = false;  // onto standard output
 };
 
 enum class Progress { hidden, shown };

@@ -54,11 +54,15 @@ std::string valueCell(const Json& summary, const std::string& pointer, int decim
         shown = value->get<std::string>();
         if (cls == "los") cls += " los-" + shown;
     } else {
-        // A null value may come with the reason beside it in its object.
+        // A null value may come with its reason beside it: "los" with "los_reason",
+        // "webster_delay_s" with "webster_reason", or a plain "reason".
         const std::size_t slash = pointer.rfind('/');
-        if (const Json* reason = at(summary, pointer.substr(0, slash) + "/reason");
-            reason != nullptr && reason->is_string())
-            title = reason->get<std::string>();
+        const std::string object = pointer.substr(0, slash), key = pointer.substr(slash + 1);
+        for (const std::string& name :
+             {key + "_reason", key.substr(0, key.find('_')) + "_reason", std::string("reason")})
+            if (const Json* reason = at(summary, object + "/" + name);
+                title.empty() && reason != nullptr && reason->is_string())
+                title = reason->get<std::string>();
         cls += cls.empty() ? "none" : " none";
     }
     std::string cell = "<td";

@@ -7,8 +7,10 @@
 
 namespace report {
 
-// A picture of the report, a file in its folder.
+// A picture of the report, a file in its folder, shown with the section of its topic.
 struct Picture {
+    enum class Topic { signalPlan, timeSpace, queues, delay };
+    Topic topic = Topic::signalPlan;
     std::string file;
     std::string title;
     std::string explanation; // what it shows and how to read it

@@ -109,3 +109,91 @@ TEST_F(RecordTest, ReportFolderAppearsWholeAndReplacesOnlyAReport) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> allFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every picture at its size in the format its name asks for, and every file of a run the same
+// bytes when the run is made again.
+TEST_F(RecordTest, PicturesAndReportAreTheSameForTheSameArguments) {
+    std::vector<std::vector<std::string>> contents;
+    for (int round = 0; round < 2; ++round) {
+        // The same names both times: the report's page shows the command.
+        const std::filesystem::path folder = file("out");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const auto in = [&](const char* name) { return (folder / name).string(); };
+        const Result r = run({"--seed",
+                              "9",
+                              "--frames",
+                              "1500",
+                              "--signal-plan",
+                              in("plan.svg"),
+                              "--signal-plan-span",
+                              "run",
+                              "--time-space",
+                              "west:" + in("west.png"),
+                              "--time-space",
+                              "all:" + in("ts.svg"),
+                              "--queue-plot",
+                              in("queues.png"),
+                              "--arrivals",
+                              in("arrivals.SVG"),
+                              "--report",
+                              in("r"),
+                              "--video",
+                              in("r/run.mp4")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> names = allFiles(folder);
+        EXPECT_EQ(names, (std::vector<std::string>{"arrivals.SVG",
+                                                   "plan.svg",
+                                                   "queues.png",
+                                                   "r/arrivals.png",
+                                                   "r/final.png",
+                                                   "r/index.html",
+                                                   "r/queues.png",
+                                                   "r/run.mp4",
+                                                   "r/signal-plan-run.png",
+                                                   "r/signal-plan.png",
+                                                   "r/summary.json",
+                                                   "r/time-space-east.png",
+                                                   "r/time-space-north.png",
+                                                   "r/time-space-south.png",
+                                                   "r/time-space-west.png",
+                                                   "ts-east.svg",
+                                                   "ts-north.svg",
+                                                   "ts-south.svg",
+                                                   "ts-west.svg",
+                                                   "west.png"}));
+        std::vector<std::string> bytes;
+        for (const std::string& name : names) {
+            bytes.push_back(readText(folder / name));
+            if (name.ends_with(".png") && name != "r/final.png") {
+                const auto image = decodeRgbPng(folder / name);
+                ASSERT_TRUE(image) << name;
+                EXPECT_EQ(image->width, 1200u) << name;
+                EXPECT_EQ(image->height, 700u) << name;
+            }
+            if (name.ends_with(".svg") || name.ends_with(".SVG")) {
+                EXPECT_EQ(bytes.back().rfind("<?xml", 0), 0u) << name;
+                EXPECT_NE(bytes.back().find("width=\"1200px\" height=\"700px\""), std::string::npos)
+                    << name;
+                EXPECT_NE(bytes.back().find("</svg>"), std::string::npos) << name;
+            }
+        }
+        contents.push_back(bytes);
+    }
+    ASSERT_EQ(contents[0].size(), contents[1].size());
+    for (std::size_t i = 0; i < contents[0].size(); ++i)
+        EXPECT_TRUE(contents[0][i] == contents[1][i]) << "file " << i << " differs between runs";
+}
+
+} // namespace

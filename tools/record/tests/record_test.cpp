@@ -280,7 +280,20 @@ INSTANTIATE_TEST_SUITE_P(
             "video_of_another_kind", {"--video", "run.avi"}, "does not end in .mp4 or .webm"},
         BadArguments{
             "video_scale_zero", {"--video", "run.mp4", "--video-scale", "0"}, "--video-scale"},
-        BadArguments{"video_scale_without_video", {"--video-scale", "3"}, "--video"}),
+        BadArguments{"video_scale_without_video", {"--video-scale", "3"}, "--video"},
+        BadArguments{
+            "picture_of_another_kind", {"--queue-plot", "q.jpg"}, "does not end in .png or .svg"},
+        BadArguments{
+            "time_space_without_approach", {"--time-space", "ts.png"}, "is not APPROACH:FILE"},
+        BadArguments{
+            "time_space_of_no_approach", {"--time-space", "up:ts.png"}, "is not APPROACH:FILE"},
+        BadArguments{"time_space_of_another_kind",
+                     {"--time-space", "west:ts.gif"},
+                     "does not end in .png or .svg"},
+        BadArguments{"plan_span_unknown",
+                     {"--signal-plan", "p.png", "--signal-plan-span", "day"},
+                     "--signal-plan-span"},
+        BadArguments{"plan_span_without_plan", {"--signal-plan-span", "run"}, "--signal-plan"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) {
         return std::string(info.param.name);
     });

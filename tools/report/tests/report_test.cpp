@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 const Json summary = Json::parse(R"({
   "seed": 7, "frames": 1200, "simulated_seconds": 10.0625,
   "delay": {"west": {"mean_s": 12.34567, "los": "B"},
-            "east": {"mean_s": null, "los": null, "reason": "shorter than 900 s"}},
+            "east": {"mean_s": null, "los": null, "los_reason": "shorter than 900 s"}},
   "odd": {"name": "<b>&\"'"}
 })");
 
@@ -53,7 +53,8 @@ TEST(ReportPage, IsOnePageThatFetchesNothing) {
     c.commandLine = "crossing-record --seed 7 --frames 1200 --report 'r<1>'";
     c.finalFrame = "final.png";
     c.video = "run.webm";
-    c.pictures.push_back({"plan.png", "Signal plan", "Time runs across.", 1200, 700});
+    c.pictures.push_back({report::Picture::Topic::signalPlan, "plan.png", "Signal plan",
+                          "Time runs across.", 1200, 700});
     const std::string page = report::indexHtml(c);
     EXPECT_NE(page.find("<meta name=\"generator\" content=\"crossing-record\">"),
               std::string::npos);
