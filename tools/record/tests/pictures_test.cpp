@@ -76,8 +76,14 @@ TEST_F(RecordTest, ReportFolderAppearsWholeAndReplacesOnlyAReport) {
                     report + "/run.webm", "--summary", file("s.json").string(), "--png",
                     file("last.png").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(namesIn(file("r")),
-              (std::vector<std::string>{"final.png", "index.html", "run.webm", "summary.json"}));
+    const std::vector<std::string> reportFiles = {
+        "arrivals.png",         "final.png",           "index.html",
+        "queues.png",           "signal-plan-run.png", "signal-plan.png",
+        "summary.json",         "time-space-east.png", "time-space-north.png",
+        "time-space-south.png", "time-space-west.png"};
+    std::vector<std::string> withVideo = reportFiles;
+    withVideo.insert(withVideo.begin() + 4, "run.webm");
+    EXPECT_EQ(namesIn(file("r")), withVideo);
     EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"last.png", "r", "s.json"}))
         << "no temporaries beside";
     EXPECT_EQ(readText(file("r/summary.json")), readText(file("s.json")));
@@ -89,8 +95,7 @@ TEST_F(RecordTest, ReportFolderAppearsWholeAndReplacesOnlyAReport) {
     // Again, without the video: the old report goes as a whole.
     r = run({"--seed", "6", "--frames", "100", "--report", report});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(namesIn(file("r")),
-              (std::vector<std::string>{"final.png", "index.html", "summary.json"}));
+    EXPECT_EQ(namesIn(file("r")), reportFiles);
     EXPECT_NE(readText(file("r/summary.json")).find("\"seed\": 6"), std::string::npos);
 
     // A folder of someone else's is left alone, before any simulation.
