@@ -36,8 +36,9 @@ std::uint8_t clamp8(double v) {
     return static_cast<std::uint8_t>(std::clamp<long>(std::lround(v), 0, 255));
 }
 
-// The screen shown by a decoded frame, and how many of its pixels miss the palette.
-platform::Screen screenOf(const AVFrame& frame, int scale, long& offPalette) {
+// The screen shown by a decoded frame, and the largest channel difference of its pixels from
+// their palette colours.
+platform::Screen screenOf(const AVFrame& frame, int scale, int& worstError) {
     const AVPixFmtDescriptor* format =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     const int shiftX = format->log2_chroma_w, shiftY = format->log2_chroma_h;
@@ -66,7 +67,7 @@ platform::Screen screenOf(const AVFrame& frame, int scale, long& offPalette) {
                     bestSpread = std::max({std::abs(dr), std::abs(dg), std::abs(db)});
                 }
             }
-            if (bestSpread > 8) ++offPalette;
+            worstError = std::max(worstError, bestSpread);
             screen.at(x, y) = static_cast<std::uint8_t>(best);
         }
     return screen;
@@ -112,7 +113,7 @@ std::optional<Video> decodeVideo(const std::filesystem::path& path, int scale,
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
             if (got < 0) return false;
             if (keep.contains(video.frames))
-                video.kept.push_back(screenOf(*frame, scale, video.offPalette));
+                video.kept.push_back(screenOf(*frame, scale, video.worstError));
             av_frame_unref(last.get());
             av_frame_move_ref(last.get(), frame.get());
             ++video.frames;
@@ -126,7 +127,7 @@ std::optional<Video> decodeVideo(const std::filesystem::path& path, int scale,
     }
     if (avcodec_send_packet(context.get(), nullptr) < 0 || !receive()) return std::nullopt;
     if (keep.contains(-1) && video.frames > 0)
-        video.kept.push_back(screenOf(*last, scale, video.offPalette));
+        video.kept.push_back(screenOf(*last, scale, video.worstError));
     return video;
 }
 

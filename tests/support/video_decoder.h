@@ -18,9 +18,9 @@ struct Video {
     std::string codec;       // "h264", "vp9"
     std::string pixelFormat; // "yuv420p" ...
     int width = 0, height = 0;
-    int rateNum = 0, rateDen = 0;       // frames a second as a fraction
-    long frames = 0;                    // decoded
-    long offPalette = 0;                // kept pixels farther than 8 per channel from every colour
+    int rateNum = 0, rateDen = 0; // frames a second as a fraction
+    long frames = 0;              // decoded
+    int worstError = 0; // of the kept pixels: the largest channel difference from its colour
     std::vector<platform::Screen> kept; // the frames asked for, in frame order
 };
 

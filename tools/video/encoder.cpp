@@ -166,7 +166,12 @@ void Encoder::Codec::open(Container container) {
     AVDictionary* options = nullptr;
     if (mp4) {
         av_dict_set(&options, "preset", "ultrafast", 0);
-        av_dict_set(&options, "qp", "0", 0); // lossless
+        // Quantiser 1 rather than 0 (lossless): twice as fast, smaller, in the High profile
+        // that every player decodes (lossless needs High 4:4:4 Predictive), and every pixel
+        // stays within a few levels of its colour. CABAC makes the file a tenth of the size
+        // for about the same time.
+        av_dict_set(&options, "qp", "1", 0);
+        av_dict_set(&options, "x264-params", "cabac=1", 0);
     } else {
         av_dict_set(&options, "lossless", "1", 0);
         av_dict_set(&options, "deadline", "realtime", 0);

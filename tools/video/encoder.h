@@ -27,9 +27,10 @@ struct ByteSink {
 };
 
 // Encodes screens into a video of 60 frames a second, each screen pixel a square of
-// scale x scale pixels. The sixteen colours survive: MP4 holds H.264 and WebM VP9, both
-// lossless, in 4:2:0 for even scales (each screen pixel then covers whole chroma samples)
-// and 4:4:4 for odd ones. The same screens give the same bytes.
+// scale x scale pixels. The sixteen colours survive: WebM holds lossless VP9, MP4 H.264 at
+// the finest quantiser (near-lossless: a pixel comes back within a few levels of its colour,
+// where any two colours are 85 apart), in 4:2:0 for even scales (each screen pixel then covers
+// whole chroma samples) and 4:4:4 for odd ones. The same screens give the same bytes.
 class Encoder {
 public:
     // Writes the container's header to `out`, which must take bytes until finish(). Throws
