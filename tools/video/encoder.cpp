@@ -27,7 +27,7 @@ namespace video {
 namespace {
 
 // Encoder threads: a fixed number, since both encoders' output depends on it.
-constexpr int encoderThreads = 4;
+constexpr int encoderThreads = 8;
 // A key frame every ten seconds, for seeking.
 constexpr int keyFrameInterval = 10 * framesPerSecond;
 
@@ -178,6 +178,8 @@ void Encoder::Codec::open(Container container) {
         av_dict_set(&options, "cpu-used", "8", 0);
         av_dict_set(&options, "row-mt", "1", 0);
         av_dict_set(&options, "tile-columns", "2", 0);
+        // No frames held back for a look ahead: memory stays at a few screens.
+        av_dict_set(&options, "lag-in-frames", "0", 0);
     }
     const int opened = avcodec_open2(context, codec, &options);
     av_dict_free(&options);
@@ -206,10 +208,46 @@ void Encoder::Codec::open(Container container) {
     check(av_frame_get_buffer(frame, 0), "frame");
 }
 
+namespace {
+
+// One screen row as a row of each plane, every pixel `Scale` luma and `Chroma` chroma samples
+// wide; compile-time widths let the compiler unroll and vectorise the copies.
+template <int Scale, int Chroma>
+void expandRow(const std::uint8_t* row, const std::array<Yuv, 16>& yuv, std::uint8_t* luma,
+               std::uint8_t* cb, std::uint8_t* cr) {
+    for (int x = 0; x < platform::screenWidth; ++x) {
+        const Yuv c = yuv[row[x] & 15];
+        for (int k = 0; k < Scale; ++k)
+            luma[x * Scale + k] = c.y;
+        for (int k = 0; k < Chroma; ++k) {
+            cb[x * Chroma + k] = c.u;
+            cr[x * Chroma + k] = c.v;
+        }
+    }
+}
+
+using RowExpander = void (*)(const std::uint8_t*, const std::array<Yuv, 16>&, std::uint8_t*,
+                             std::uint8_t*, std::uint8_t*);
+
+// Even scales halve the chroma (4:2:0), odd ones keep it (4:4:4).
+template <int Scale> constexpr RowExpander expanderFor() {
+    return expandRow < Scale, Scale % 2 == 0 ? Scale / 2 : Scale > ;
+}
+
+RowExpander expanderOf(int scale) {
+    constexpr std::array<RowExpander, 8> expanders = {
+        expanderFor<1>(), expanderFor<2>(), expanderFor<3>(), expanderFor<4>(),
+        expanderFor<5>(), expanderFor<6>(), expanderFor<7>(), expanderFor<8>()};
+    return expanders.at(static_cast<std::size_t>(scale - 1));
+}
+
+} // namespace
+
 // Only the rows that differ from the frame's present content are converted: between two
 // samples most of the crossing stands still.
 void Encoder::Codec::convert(const platform::Screen& screen) {
     check(av_frame_make_writable(frame), "frame");
+    const RowExpander expand = expanderOf(scale);
     const int lumaWidth = platform::screenWidth * scale;
     const int chromaWidth = platform::screenWidth * chromaScale;
     for (int y = 0; y < platform::screenHeight; ++y) {
@@ -223,12 +261,7 @@ void Encoder::Codec::convert(const platform::Screen& screen) {
             frame->data[1] + static_cast<std::ptrdiff_t>(y) * chromaScale * frame->linesize[1];
         std::uint8_t* cr =
             frame->data[2] + static_cast<std::ptrdiff_t>(y) * chromaScale * frame->linesize[2];
-        for (int x = 0; x < platform::screenWidth; ++x) {
-            const Yuv c = yuv[row[x] & 15];
-            std::memset(luma + x * scale, c.y, static_cast<std::size_t>(scale));
-            std::memset(cb + x * chromaScale, c.u, static_cast<std::size_t>(chromaScale));
-            std::memset(cr + x * chromaScale, c.v, static_cast<std::size_t>(chromaScale));
-        }
+        expand(row, yuv, luma, cb, cr);
         for (int k = 1; k < scale; ++k)
             std::memcpy(luma + k * frame->linesize[0], luma, static_cast<std::size_t>(lumaWidth));
         for (int k = 1; k < chromaScale; ++k) {
