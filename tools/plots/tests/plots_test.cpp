@@ -183,6 +183,8 @@ TEST(FigureFormat, ComesFromTheExtension) {
 }
 
 TEST(FigureText, IsSetInDejaVuSans) {
+    // A figure made first gives fontconfig's caches back at exit, as in the program.
+    const Figure figure(Format::png, 1, 1);
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(fontFamily));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
