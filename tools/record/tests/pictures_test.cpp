@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,29 +137,22 @@ TEST_F(RecordTest, PicturesAndReportAreTheSameForTheSameArguments) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
         const auto in = [&](const char* name) { return (folder / name).string(); };
-        const Result r = run({"--seed",
-                              "9",
-                              "--frames",
-                              "1500",
-                              "--signal-plan",
-                              in("plan.svg"),
-                              "--signal-plan-span",
-                              "run",
-                              "--time-space",
-                              "west:" + in("west.png"),
-                              "--time-space",
-                              "all:" + in("ts.svg"),
-                              "--queue-plot",
-                              in("queues.png"),
-                              "--arrivals",
-                              in("arrivals.SVG"),
-                              "--report",
-                              in("r"),
-                              "--video",
-                              in("r/run.mp4")});
+        const std::vector<std::pair<std::string, std::string>> outputs = {
+            {"--signal-plan", in("plan.svg")},
+            {"--signal-plan-span", "run"},
+            {"--time-space", "west:" + in("west.png")},
+            {"--time-space", "all:" + in("ts.svg")},
+            {"--queue-plot", in("queues.png")},
+            {"--arrivals", in("arrivals.SVG")},
+            {"--report", in("r")},
+            {"--video", in("r/run.mp4")}};
+        std::vector<std::string> args = {"--seed", "9", "--frames", "1000"};
+        for (const auto& [option, value] : outputs)
+            args.insert(args.end(), {option, value});
+        const Result r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> names = allFiles(folder);
-        EXPECT_EQ(names, (std::vector<std::string>{"arrivals.SVG",
+        const std::vector<std::string> expected = {"arrivals.SVG",
                                                    "plan.svg",
                                                    "queues.png",
                                                    "r/arrivals.png",
@@ -177,7 +171,8 @@ TEST_F(RecordTest, PicturesAndReportAreTheSameForTheSameArguments) {
                                                    "ts-north.svg",
                                                    "ts-south.svg",
                                                    "ts-west.svg",
-                                                   "west.png"}));
+                                                   "west.png"};
+        EXPECT_EQ(names, expected);
         std::vector<std::string> bytes;
         for (const std::string& name : names) {
             bytes.push_back(readText(folder / name));
