@@ -33,7 +33,8 @@ std::string laneTitle(int lane) {
 
 } // namespace
 
-TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& run, int approach) {
+TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& run, int approach,
+                                TimeSpaceSpan span) {
     TimeSpaceLayout l;
     const double left = plots::pageMargin + 70;
     const double top = legendTop + 50;
@@ -43,6 +44,13 @@ TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& ru
     l.panel[1] = {left, top + height + gap, width, height};
     l.begin = 0;
     l.end = std::max(run.end(), 1e-3);
+    if (span.cycles > 0 && !run.cycles().empty()) {
+        const auto& cycles = run.cycles();
+        l.begin = seconds(cycles.front().begin);
+        l.end = seconds(
+            cycles[std::min<std::size_t>(static_cast<std::size_t>(span.cycles), cycles.size()) - 1]
+                .end);
+    }
     // From the spawn points (224 px before the west and east stop lines, 150 and 151 before
     // the south and north ones) to some way past the stop line.
     l.farthest = approach == 1 || approach == 3 ? 235 : 160;
@@ -51,14 +59,21 @@ TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& ru
 }
 
 void drawTimeSpace(const plots::Figure& figure, const RunRecord& run, int approach,
-                   const plots::RunCaption& caption) {
+                   const plots::RunCaption& caption, TimeSpaceSpan span) {
     cairo_t* cr = figure.cr();
-    const TimeSpaceLayout l = timeSpaceLayout(figure, run, approach);
-    plots::drawHeading(
-        figure, "Time–space diagram: the " + std::string(approachTitle(approach)) + " approach",
-        plots::captionText(caption) +
-            " · each line a car in its own colour; flat: standing, sloped: "
-            "driving");
+    const TimeSpaceLayout l = timeSpaceLayout(figure, run, approach, span);
+    std::string title =
+        "Time–space diagram: the " + std::string(approachTitle(approach)) + " approach";
+    if (l.begin > 0) {
+        const std::size_t shown =
+            std::min<std::size_t>(static_cast<std::size_t>(span.cycles), run.cycles().size());
+        title += shown == 1 ? ", the first complete cycle"
+                            : ", the first " + std::to_string(shown) + " complete cycles";
+    }
+    plots::drawHeading(figure, title,
+                       plots::captionText(caption) +
+                           " · each line a car in its own colour; flat: standing, sloped: "
+                           "driving");
     const std::string note = "The band just past the stop line shows the signal (in lane 1 "
                              "straight on above, right turns below):";
     const plots::TextStyle noteStyle{12};
@@ -71,6 +86,7 @@ void drawTimeSpace(const plots::Figure& figure, const RunRecord& run, int approa
 
     const plots::Scale x(l.begin, l.end, l.panel[0].x, l.panel[0].right());
     const plots::Ticks timeTicks = plots::ticks(l.begin, l.end, 12);
+    // Lines of cars outside the window are left out; those across its edges are clipped.
     for (int lane = 0; lane < 2; ++lane) {
         const plots::Rect& p = l.panel[lane];
         plots::setColour(cr, plots::road);
@@ -116,6 +132,7 @@ void drawTimeSpace(const plots::Figure& figure, const RunRecord& run, int approa
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         for (const RunRecord::Track& track : run.tracks()) {
             if (track.approach != approach || track.lane != lane) continue;
+            if (track.vertices.back().t < l.begin || track.vertices.front().t > l.end) continue;
             const double dash[] = {6, 3};
             cairo_set_dash(cr, dash, track.kind == analysis::Kind::right ? 2 : 0, 0);
             plots::setColour(cr, plots::ega(track.colour));

@@ -26,12 +26,19 @@ struct TimeSpaceLayout {
     static constexpr double bandHeight = 10;
 };
 
-TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& run, int approach);
+// What a time-space diagram shows: the whole run, or its first complete cycles (the whole
+// run when it holds none), where each car can be told apart.
+struct TimeSpaceSpan {
+    int cycles = 0; // 0: the whole run
+};
+
+TimeSpaceLayout timeSpaceLayout(const plots::Figure& figure, const RunRecord& run, int approach,
+                                TimeSpaceSpan span = {});
 
 // The time-space diagram of one approach (1 west ... 4 north): every car's distance to its
 // stop line over time in its own colour (right turns dashed), a panel for each lane, and at
 // the stop line a band in the colours of the signal group each lane obeys.
 void drawTimeSpace(const plots::Figure& figure, const RunRecord& run, int approach,
-                   const plots::RunCaption& caption);
+                   const plots::RunCaption& caption, TimeSpaceSpan span = {});
 
 } // namespace pictures

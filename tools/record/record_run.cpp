@@ -134,12 +134,14 @@ std::vector<ReportPicture> reportPictures(const pictures::RunRecord& run,
              "Time–space diagram: the " + name + " approach",
              "Each line is one car coming in from the " + name +
                  ", in the colour it has on the screen: its distance to the stop line (up) "
-                 "against time (across). A flat stretch is a car standing, a slope a car "
-                 "driving, one pixel a frame; past the stop line the distance counts the path "
-                 "driven. The band just past the stop line shows the signal the lane obeys. A "
-                 "queue shows as flat lines stacked 29 pixels apart while the signal is red.",
+                 "against time (across), over the first three complete cycles (crossing-record "
+                 "--time-space draws the whole run). A flat stretch is a car standing, a slope a "
+                 "car driving, one pixel a frame; past the stop line the distance counts the "
+                 "path driven. The band just past the stop line shows the signal the lane "
+                 "obeys. A queue shows as flat lines stacked 29 pixels apart while the signal "
+                 "is red.",
              [&run, &caption, approach](const plots::Figure& f) {
-                 pictures::drawTimeSpace(f, run, approach, caption);
+                 pictures::drawTimeSpace(f, run, approach, caption, {3});
              }});
     }
     out.push_back({Topic::queues, "queues.png", "Queues over time",
