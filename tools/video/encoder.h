@@ -28,9 +28,9 @@ struct ByteSink {
 
 // Encodes screens into a video of 60 frames a second, each screen pixel a square of
 // scale x scale pixels. The sixteen colours survive: WebM holds lossless VP9, MP4 H.264 at
-// the finest quantiser (near-lossless: a pixel comes back within a few levels of its colour,
-// where any two colours are 85 apart), in 4:2:0 for even scales (each screen pixel then covers
-// whole chroma samples) and 4:4:4 for odd ones. The same screens give the same bytes.
+// quantiser 1, one step short of lossless (a pixel comes back within a few levels of its
+// colour, where any two colours are 85 apart), in 4:2:0 for even scales (each screen pixel then
+// covers whole chroma samples) and 4:4:4 for odd ones. The same screens give the same bytes.
 class Encoder {
 public:
     // Writes the container's header to `out`, which must take bytes until finish(). Throws
