@@ -162,8 +162,12 @@ TEST_F(FigureFiles, TheSameDrawingGivesTheSameBytes) {
         for (int round = 0; round < 2; ++round) {
             Figure figure(format, 400, 300);
             drawSample(figure);
-            const std::string bytes = testing_support::readText(write(
-                figure, "r" + std::to_string(round) + (format == Format::png ? ".png" : ".svg")));
+            // Appended, not "r" + std::to_string(...): GCC 12 at -O3 warns wrongly (-Wrestrict)
+            // on operator+ of a literal and a temporary string.
+            std::string file = "r";
+            file += std::to_string(round);
+            file += format == Format::png ? ".png" : ".svg";
+            const std::string bytes = testing_support::readText(write(figure, file));
             ASSERT_FALSE(bytes.empty());
             if (round == 0)
                 first = bytes;
