@@ -257,9 +257,9 @@ TEST_F(Graphics, EveryOperationMarksWhereItDraws) {
         setcolor(YELLOW);
         setfillstyle(SOLID_FILL, LIGHTBLUE);
         const auto before = screen().pixels;
-        platform::drawnArea().clear();
+        platform::DrawnArea& area = platform::keepDrawnArea();
+        area.clear();
         c.draw();
-        const platform::DrawnArea& area = platform::drawnArea();
         long changed = 0, outside = 0;
         for (int y = 0; y < platform::screenHeight; ++y)
             for (int x = 0; x < platform::screenWidth; ++x) {
@@ -274,6 +274,15 @@ TEST_F(Graphics, EveryOperationMarksWhereItDraws) {
             }
         EXPECT_GT(changed, 0) << c.name << " drew nothing to check";
     }
+}
+
+// A reader that starts keeping the area after the screen has been drawn on cannot know where:
+// everything counts as drawn.
+TEST_F(Graphics, DrawnAreaKeptLateHoldsTheWholeScreen) {
+    line(0, 0, 10, 10);
+    const platform::DrawnArea& area = platform::keepDrawnArea();
+    for (int band = 0; band < platform::DrawnArea::bands; ++band)
+        EXPECT_EQ(area.band(band), (1 << platform::DrawnArea::blocksPerRow) - 1) << "band " << band;
 }
 
 } // namespace

@@ -29,7 +29,6 @@ struct GraphicsState {
     Pen pen{};
     int fillPattern = SOLID_FILL;
     std::uint8_t fillColour = WHITE;
-    platform::DrawnArea* drawn = nullptr; // the platform's, while open
 };
 
 // The one graphics session of the process: open or closed, the last result, the drawing
@@ -55,8 +54,22 @@ Pen outlinePen() {
 
 // Everything an operation draws lies in the rectangle of its points, widened by `margin`.
 void markDrawn(long long x1, long long y1, long long x2, long long y2, int margin = 0) {
-    graphics.drawn->add(std::min(x1, x2) - margin, std::min(y1, y2) - margin,
-                        std::max(x1, x2) + margin, std::max(y1, y2) + margin);
+    if (platform::DrawnArea* drawn = platform::detail::keptDrawnArea)
+        drawn->add(std::min(x1, x2) - margin, std::min(y1, y2) - margin, std::max(x1, x2) + margin,
+                   std::max(y1, y2) + margin);
+}
+
+void markDrawn(std::span<const Point> polygon, int margin) {
+    platform::DrawnArea* drawn = platform::detail::keptDrawnArea;
+    if (drawn == nullptr) return;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const Point p : polygon) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    drawn->add(left - margin, top - margin, right + margin, bottom + margin);
 }
 
 int lineMargin(const Pen& pen) { return pen.thickness == Thickness::thick ? 1 : 0; }
@@ -87,11 +100,10 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     }
     graphics = GraphicsState{};
     graphics.open = true;
-    graphics.drawn = &platform::drawnArea();
     if (graphdriver != nullptr) *graphdriver = VGA;
     if (graphmode != nullptr) *graphmode = VGAHI;
     platform::screen().clear();
-    graphics.drawn->addAll();
+    if (platform::DrawnArea* drawn = platform::detail::keptDrawnArea) drawn->addAll();
 }
 
 int graphresult() {
@@ -175,18 +187,11 @@ void fillpoly(int numpoints, std::span<const std::int16_t> polypoints) {
         graphics.result = grNoScanMem;
         return;
     }
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Point p{polypoints[2 * i], polypoints[2 * i + 1]};
-        points[i] = p;
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        points[i] = {polypoints[2 * i], polypoints[2 * i + 1]};
     const std::span<const Point> polygon(points.data(), count);
     const Pen pen = outlinePen();
-    markDrawn(left, top, right, bottom, lineMargin(pen));
+    markDrawn(polygon, lineMargin(pen));
     auto& screen = platform::screen();
     const std::uint8_t fill = effectiveFill();
     platform::raster::fillPolygon(screen, polygon, fill);

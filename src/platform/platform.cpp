@@ -26,20 +26,29 @@ Context& context() {
 
 } // namespace
 
+DrawnArea* detail::keptDrawnArea = nullptr;
+
 void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock) {
     Context& c = context();
     detail::forgetGraphics();
     c.display = std::move(display);
     c.clock = std::move(clock);
     c.screen.clear();
-    c.drawn.addAll();
+    detail::keptDrawnArea = nullptr;
     c.random = Lcg{};
     c.observer = nullptr;
     c.counts = CallCounts{};
 }
 
 Screen& screen() { return context().screen; }
-DrawnArea& drawnArea() { return context().drawn; }
+
+DrawnArea& keepDrawnArea() {
+    Context& c = context();
+    if (detail::keptDrawnArea == nullptr) c.drawn.addAll(); // what was drawn before is unknown
+    detail::keptDrawnArea = &c.drawn;
+    return c.drawn;
+}
+
 Display& display() { return *context().display; }
 Clock& clock() { return *context().clock; }
 Lcg& randomSource() { return context().random; }

@@ -19,7 +19,9 @@ void install(std::unique_ptr<Display> display, std::unique_ptr<Clock> clock);
 
 Screen& screen();
 // Where the graphics operations have drawn on the screen since its reader last cleared it.
-DrawnArea& drawnArea();
+// The operations mark it only once a reader has asked for it with keepDrawnArea() (from then
+// until the next install()), so that programs without such a reader pay nothing for it.
+DrawnArea& keepDrawnArea();
 Display& display();
 Clock& clock();
 Lcg& randomSource();

@@ -3,6 +3,7 @@
 // What the platform's own files share and nobody else calls: the graphics state that
 // install() and getch() reach into, the frame boundary, and the counters the operations bump.
 
+#include "drawn_area.h"
 #include "instrumentation.h"
 
 namespace platform::detail {
@@ -15,5 +16,8 @@ bool graphicsOpen();
 // observer runs. Each kbhit is one.
 void frameBoundary();
 CallCounts& mutableCallCounts();
+// The drawn area while a reader keeps it (keepDrawnArea), else null: a pointer the operations
+// test inline, so that marking costs nothing while nobody reads it.
+extern DrawnArea* keptDrawnArea;
 
 } // namespace platform::detail

@@ -240,6 +240,8 @@ void record(const RecordOptions& options, Progress progress) {
 
     platform::HeadlessRig rig = platform::installHeadless(static_cast<std::time_t>(options.seed));
     rig.display.pressKeyAfterFrames(options.frames);
+    // Only where the frames since the last GIF frame drew can the next one differ from it.
+    platform::DrawnArea* drawn = gif ? &platform::keepDrawnArea() : nullptr;
 
     const auto finalScreen = std::make_unique<platform::Screen>();
     std::int64_t frame = 0;
@@ -251,10 +253,8 @@ void record(const RecordOptions& options, Progress progress) {
             if (traffic) traffic->observe(sample);
         }
         if (gif && frame % options.gifEvery == 0) {
-            // Only where the frames since the last GIF frame drew can this one differ from it.
-            writing(*gifOut,
-                    [&] { gif->addFrame(platform::screen(), now, platform::drawnArea()); });
-            platform::drawnArea().clear();
+            writing(*gifOut, [&] { gif->addFrame(platform::screen(), now, *drawn); });
+            drawn->clear();
         }
         if (video) writing(*videoOut, [&] { video->frameBoundary(platform::screen(), now); });
         if (frame == options.frames) *finalScreen = platform::screen();
