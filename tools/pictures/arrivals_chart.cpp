@@ -93,7 +93,7 @@ void drawArrivals(const plots::Figure& figure, const RunRecord& run,
             delay += pass.departure - pass.freeArrival;
         char text[96];
         std::snprintf(text, sizeof text, "%s, lane %d: %d cars, %.1f car-s",
-                      std::string(approachTitle(analysis::laneApproach(lane))).c_str(),
+                      std::string(analysis::sideName(analysis::laneApproach(lane))).c_str(),
                       analysis::laneOfIndex(lane), cars, delay);
         plots::drawText(cr, p.x, p.y - 8, text, {12, plots::Weight::bold}, plots::Align::start,
                         plots::Baseline::alphabetic);

@@ -1,5 +1,7 @@
 #include "legend_texts.h"
 
+#include "analysis/crossing.h"
+
 #include <array>
 
 namespace pictures {
@@ -14,15 +16,11 @@ constexpr plots::Colour green = plots::ega(10);
 } // namespace
 
 std::string_view groupTitle(int group) {
-    static constexpr std::array<std::string_view, 6> titles = {
+    static constexpr std::array<std::string_view, analysis::groupCount> titles = {
         "west–east left turns",   "west–east straight on",   "west–east right turns",
         "south–north left turns", "south–north straight on", "south–north right turns"};
-    return group >= 0 && group < 6 ? titles[static_cast<std::size_t>(group)] : "?";
-}
-
-std::string_view approachTitle(int approach) {
-    static constexpr std::array<std::string_view, 4> titles = {"west", "south", "east", "north"};
-    return approach >= 1 && approach <= 4 ? titles[static_cast<std::size_t>(approach - 1)] : "?";
+    return group >= 0 && group < analysis::groupCount ? titles[static_cast<std::size_t>(group)]
+                                                      : "?";
 }
 
 plots::Swatch stateSwatch(int state) {

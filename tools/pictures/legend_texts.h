@@ -10,8 +10,6 @@ namespace pictures {
 
 // What a signal group governs, as a person names it: "west–east left turns".
 std::string_view groupTitle(int group);
-// "west" ... for approaches 1 to 4.
-std::string_view approachTitle(int approach);
 
 // The lamp colours of a signal state (red, red and amber, green, amber), as the lamps on the
 // screen show them; red and amber as red over amber.

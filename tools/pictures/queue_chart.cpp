@@ -60,7 +60,7 @@ void drawQueues(const plots::Figure& figure, const RunRecord& run,
         const plots::Scale y(0, l.mostQueued, p.bottom(), p.y);
         plots::drawLeftAxis(cr, p, y, plots::ticks(0, l.mostQueued, 4, 1), "cars",
                             plots::Grid::lines);
-        plots::drawText(cr, p.x - 60, p.y + p.height / 2, approachTitle(approach),
+        plots::drawText(cr, p.x - 60, p.y + p.height / 2, analysis::sideName(approach),
                         {13, plots::Weight::bold}, plots::Align::end, plots::Baseline::middle);
         cairo_save(cr);
         cairo_rectangle(cr, p.x, p.y - 2, p.width, p.height + 4);

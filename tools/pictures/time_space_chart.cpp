@@ -63,7 +63,7 @@ void drawTimeSpace(const plots::Figure& figure, const RunRecord& run, int approa
     cairo_t* cr = figure.cr();
     const TimeSpaceLayout l = timeSpaceLayout(figure, run, approach, span);
     std::string title =
-        "Time–space diagram: the " + std::string(approachTitle(approach)) + " approach";
+        "Time–space diagram: the " + std::string(analysis::sideName(approach)) + " approach";
     if (l.begin > 0) {
         const std::size_t shown =
             std::min<std::size_t>(static_cast<std::size_t>(span.cycles), run.cycles().size());

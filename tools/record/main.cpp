@@ -5,11 +5,11 @@
 #include "progress_bar.h"
 #include "record_run.h"
 
+#include "analysis/crossing.h"
 #include "command_line/command_line.h"
 #include "plots/figure.h"
 #include "video/encoder.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +35,6 @@ template <typename Known> CLI::Validator fileNameWith(const char* extensions, Kn
         "");
 }
 
-constexpr std::array<std::string_view, 4> approachNames = {"west", "south", "east", "north"};
-
 // --time-space APPROACH:FILE, or all:PREFIX for the four approaches (PREFIX-west.png ...;
 // a PREFIX that ends in .png or .svg keeps that extension after the approach's name).
 std::vector<std::pair<int, std::string>> timeSpaceOutputs(const std::string& spec) {
@@ -45,16 +43,15 @@ std::vector<std::pair<int, std::string>> timeSpaceOutputs(const std::string& spe
     const std::string file = colon == std::string::npos ? "" : spec.substr(colon + 1);
     std::vector<std::pair<int, std::string>> out;
     if (file.empty()) return out;
-    for (std::size_t i = 0; i < approachNames.size(); ++i)
-        if (approach == approachNames[i]) out.emplace_back(static_cast<int>(i) + 1, file);
+    for (int side = 1; side <= analysis::sideCount; ++side)
+        if (approach == analysis::sideName(side)) out.emplace_back(side, file);
     if (approach == "all") {
         const std::filesystem::path prefix = file;
         const bool typed = plots::formatOf(prefix).has_value();
         const std::string stem = typed ? file.substr(0, file.size() - 4) : file;
-        for (std::size_t i = 0; i < approachNames.size(); ++i)
-            out.emplace_back(static_cast<int>(i) + 1,
-                             stem + "-" + std::string(approachNames[i]) +
-                                 (typed ? file.substr(file.size() - 4) : ".png"));
+        for (int side = 1; side <= analysis::sideCount; ++side)
+            out.emplace_back(side, stem + "-" + std::string(analysis::sideName(side)) +
+                                       (typed ? file.substr(file.size() - 4) : ".png"));
     }
     return out;
 }

@@ -128,7 +128,7 @@ std::vector<ReportPicture> reportPictures(const pictures::RunRecord& run,
                        pictures::drawSignalPlan(f, run, pictures::PlanSpan::run, caption);
                    }});
     for (int approach = 1; approach <= 4; ++approach) {
-        const std::string name(pictures::approachTitle(approach));
+        const std::string name(analysis::sideName(approach));
         out.push_back(
             {Topic::timeSpace, "time-space-" + name + ".png",
              "Time–space diagram: the " + name + " approach",

@@ -289,7 +289,7 @@ void RunPictures::queueLinesStandAtTheirCounts() {
             const auto x = static_cast<unsigned>(l.x((steps[k].t + steps[k + 1].t) / 2));
             const auto y = static_cast<unsigned>(std::lround(l.y(approach, steps[k].queued)));
             EXPECT_EQ(hex(image.at(x, y)), hex(pictures::laneColour(1)))
-                << pictures::approachTitle(approach) << ": " << steps[k].queued << " cars from "
+                << analysis::sideName(approach) << ": " << steps[k].queued << " cars from "
                 << steps[k].t << " s";
             ++checked;
         }
