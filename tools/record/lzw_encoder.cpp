@@ -99,6 +99,12 @@ void LzwEncoder::step(std::uint8_t pixel) {
         currentRun_ = currentRun_ != 0 && pixel == runOf_ ? currentRun_ + 1 : 0;
         return;
     }
+    restartAt(pixel);
+}
+
+// The string matched so far is written out; it followed by `pixel` gets the next code (or the
+// dictionary, full, is cleared), and a new string starts at `pixel`.
+void LzwEncoder::restartAt(std::uint8_t pixel) {
     emit(current_);
     if (nextCode_ >= codeLimit - 1) {
         emit(clearCode);
@@ -147,15 +153,7 @@ void LzwEncoder::addRun(std::uint8_t value, std::size_t count) {
         count -= ahead + 1;
         current_ = run(pixel, known);
         currentRun_ = known;
-        emit(current_);
-        if (nextCode_ >= codeLimit - 1) {
-            emit(clearCode);
-            reset();
-        } else {
-            extend(pixel);
-        }
-        current_ = pixel;
-        currentRun_ = 1;
+        restartAt(pixel);
     }
 }
 

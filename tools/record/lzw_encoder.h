@@ -39,6 +39,7 @@ private:
 
     void reset();
     void step(std::uint8_t pixel);
+    void restartAt(std::uint8_t pixel);
     void extend(std::uint8_t pixel);
     void emit(int code);
     std::uint16_t& child(int code, std::uint8_t pixel) {
