@@ -10,7 +10,7 @@
 #include "record/output.h"
 #include "shell/shell.h"
 
-#include <CLI/CLI.hpp>
+#include "command_line/command_line.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,27 +51,29 @@ int main(int argc, char** argv) {
     CLI::App app("Draws the crossing's icon from its own scene: the square around the crossing\n"
                  "after a seeded headless run, shrunk with hard pixel edges.",
                  "crossing-icon");
-    std::uint32_t seed = 1;
-    long frames = 1500;
-    int size = 256;
-    std::string png;
-    app.add_option("--seed", seed, "Start of the virtual clock in seconds")->capture_default_str();
-    app.add_option("--frames", frames, "Frames to run")
-        ->check(CLI::Range(0L, 1000000L))
-        ->capture_default_str();
-    app.add_option("--size", size, "Icon side in pixels")
-        ->check(CLI::Range(16, largestSize))
-        ->capture_default_str();
-    app.add_option("--png", png, "The icon")->type_name("FILE")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "crossing-icon: %s\n", e.what());
-        return 2;
-    }
+    using command_line::wholeNumber;
+    std::string seedText = "1", framesText = "1500", sizeText = "256", png;
+    app.add_option("--seed", seedText, "Start of the virtual clock in seconds")
+        ->type_name("N")
+        ->check(wholeNumber(0, 4294967295))
+        ->default_str(seedText);
+    app.add_option("--frames", framesText, "Frames to run")
+        ->type_name("N")
+        ->check(wholeNumber(0, 1000000))
+        ->default_str(framesText);
+    app.add_option("--size", sizeText, "Icon side in pixels")
+        ->type_name("PX")
+        ->check(wholeNumber(16, largestSize))
+        ->default_str(sizeText);
+    app.add_option("--png", png, "The icon")
+        ->type_name("FILE")
+        ->check(command_line::fileName())
+        ->required();
+    if (const auto status = command_line::parse(app, argc, argv)) return *status;
+    // The validators have checked every number.
+    const auto seed = static_cast<std::uint32_t>(*command_line::decimal(seedText));
+    const auto frames = static_cast<long>(*command_line::decimal(framesText));
+    const auto size = static_cast<int>(*command_line::decimal(sizeText));
 
     const int side = cropSide(size);
     const icon::IndexedImage square =

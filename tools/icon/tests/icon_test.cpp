@@ -2,9 +2,9 @@
 #include "icon_png.h"
 
 #include "platform/palette.h"
+#include "support/decoders.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <memory>
@@ -88,20 +88,16 @@ TEST(IconPng, DecodesToThePaletteColours) {
         pattern.pixels[i] = static_cast<std::uint8_t>((i / 48 + i % 48 / 3) % 16);
     icon::savePng(path, pattern);
 
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0) << png.message;
-    EXPECT_EQ(png.width, 48u);
-    EXPECT_EQ(png.height, 48u);
-    png.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
-    ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
+    const auto png = testing_support::decodeRgbPng(path);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->width, 48u);
+    EXPECT_EQ(png->height, 48u);
     std::filesystem::remove(path);
     for (std::size_t i = 0; i < pattern.pixels.size(); ++i) {
         const platform::Rgb c = platform::egaPalette[pattern.pixels[i]];
-        ASSERT_EQ(rgb[3 * i], c.r) << i;
-        ASSERT_EQ(rgb[3 * i + 1], c.g) << i;
-        ASSERT_EQ(rgb[3 * i + 2], c.b) << i;
+        ASSERT_EQ(png->pixels[i].r, c.r) << i;
+        ASSERT_EQ(png->pixels[i].g, c.g) << i;
+        ASSERT_EQ(png->pixels[i].b, c.b) << i;
     }
 }
 
