@@ -18,10 +18,9 @@
 //     const std::string json = analysis::summaryJson(run, traffic);     // the summary file
 //
 // Live figures, valid after each observe(): motion(car) and currentTrip(car) for every car,
-// queue(lane) for every lane, currentInterval(group) for every signal group, trips() (the
-// completed ones), cycles(), headways(lane), and summarize() for everything at once (it sorts
-// the trips' delays: call it a few times a second, not every frame). The CSV files are
-// CsvOutput, a Listener (csv_output.h).
+// queue(lane) for every lane, trips() (the completed ones), cycles(), headways(lane), and
+// summarize() for everything at once (it sorts the trips' delays: call it a few times a
+// second, not every frame). The CSV files are CsvOutput, a Listener (csv_output.h).
 //
 // Times are simulated time since the start of the run, frame 0 being at 0. A frame's duration
 // is the clock's advance over it. What a boundary shows holds for the frame after it: a signal
@@ -87,7 +86,6 @@ public:
     const LaneQueue& queue(int lane) const { return queues_.lane(lane); }
     const LaneQueues& queues() const { return queues_; }
 
-    const SignalInterval& currentInterval(int group) const { return plan_.current(group); }
     const std::vector<Cycle>& cycles() const { return plan_.cycles(); }
     long phaseChanges() const { return plan_.phaseChanges(); }
 

@@ -41,10 +41,6 @@ public:
     // The intervals still open, ended at the last boundary.
     void finish(std::vector<SignalInterval>& ended) const;
 
-    // The interval each group is in, ending at the last boundary.
-    const SignalInterval& current(int group) const {
-        return open_[static_cast<std::size_t>(group)];
-    }
     // Complete cycles only: the time before the first start of phase 1 after start-up is not one.
     const std::vector<Cycle>& cycles() const { return cycles_; }
     // Frames in which any group changed.
