@@ -7,7 +7,6 @@
 #include "trace_writer.h"
 
 #include "pictures/arrivals_chart.h"
-#include "pictures/legend_texts.h"
 #include "pictures/queue_chart.h"
 #include "pictures/run_record.h"
 #include "pictures/signal_plan_chart.h"
@@ -28,7 +27,6 @@
 #include "shell/shell.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
